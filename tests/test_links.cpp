@@ -85,6 +85,10 @@ TEST(LinkChecksTest, AnAddressCannotAddHeadersRecipientsOrAttachmentsToItsLink)
         {QStringLiteral("a@b.c\r\nBcc: x@y.z"), QStringLiteral("mailto:a@b.c%0D%0ABcc: x@y.z")},
         {QStringLiteral("\ta@b.c\x7f"), QStringLiteral("mailto:%09a@b.c%7F")},
         {QStringLiteral("a@b.c") + QChar(0x85), QStringLiteral("mailto:a@b.c%C2%85")},
+        // A right-to-left override makes "moc.live@nna" read as "ann@evil.com".
+        {QString::fromUtf8("\u202Emoc.live@nna"), QStringLiteral("mailto:%E2%80%AEmoc.live@nna")},
+        {QString::fromUtf8("a@b.c\u2028Bcc: x@y.z\u2029"), QStringLiteral("mailto:a@b.c%E2%80%A8Bcc: x@y.z%E2%80%A9")},
+        {QString::fromUtf8("a\u200B@b.c\U000E0041"), QStringLiteral("mailto:a%E2%80%8B@b.c%F3%A0%81%81")},
         {QStringLiteral(" Zoë O'Brien <zoë@example.org>; a=b, c/d "),
          QStringLiteral("mailto: Zoë O'Brien <zoë@example.org>; a=b, c/d ")},
     };

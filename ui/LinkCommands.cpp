@@ -11,10 +11,20 @@ namespace {
 
 const QString Open = QStringLiteral("open");
 
-bool mustEncode(QChar c)
+// Besides what would begin a query or a fragment, every character that a mail program might
+// show as something else is encoded: controls, line and paragraph separators, and format
+// characters such as the right-to-left override, which can make an address look like another.
+bool mustEncode(char32_t c)
 {
-    return c == QLatin1Char('?') || c == QLatin1Char('&') || c == QLatin1Char('#') || c == QLatin1Char('%')
-        || c.category() == QChar::Other_Control;
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return c == U'?' || c == U'&' || c == U'#' || c == U'%';
+    }
 }
 
 } // namespace
@@ -33,12 +43,13 @@ bool IsEmailAddress(const QString &text)
 QString MailtoLink(const QString &address)
 {
     QString link = QStringLiteral("mailto:");
-    for (const QChar c : address) {
+    for (const char32_t c : address.toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
         if (!mustEncode(c)) {
-            link += c;
+            link += character;
             continue;
         }
-        for (const char byte : QString(c).toUtf8())
+        for (const char byte : character.toUtf8())
             link += QLatin1Char('%') + QString::number(uchar(byte), 16).toUpper().rightJustified(2, QLatin1Char('0'));
     }
     return link;

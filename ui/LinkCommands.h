@@ -13,8 +13,9 @@ bool IsWebAddress(const QString &text);
 bool IsEmailAddress(const QString &text);
 
 // "mailto:" + address, the address carrying nothing but itself: the characters that would
-// begin or continue a query or a fragment (? & # %) and every control character are
-// percent-encoded, so a stored address cannot add recipients, headers or attachments.
+// begin or continue a query or a fragment (? & # %), every control and format character and
+// the line and paragraph separators are percent-encoded, so a stored address can add no
+// headers or attachments, and cannot pass for another address.
 QString MailtoLink(const QString &address);
 
 // Opens text as it stands, or shows "Not a valid web address." and returns false.
