@@ -167,15 +167,21 @@ TEST_F(MainWindowTest, SortByNameTogglesBetweenNameAndTableOrder)
     EXPECT_EQ(ListedNames(), QStringList({QStringLiteral("Ann"), QStringLiteral("bob"), QStringLiteral("carol")}));
 }
 
-TEST_F(MainWindowTest, StayOnTopIsToggledByItsMenuItem)
+TEST_F(MainWindowTest, StayOnTopIsToggledByItsMenuItemAndLeavesTheFocusWhereItWas)
 {
+    folder.Insert({Contact(QStringLiteral("K1"), QStringLiteral("Ann"))});
     Open();
     window->show();
-    Find<QAction>("StayonTop1")->trigger();
-    EXPECT_FALSE(window->StayOnTop());
-    EXPECT_TRUE(window->isVisible());
-    Find<QAction>("StayonTop1")->trigger();
-    EXPECT_TRUE(window->StayOnTop());
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QWidget *list = Find("lstContact");
+    list->setFocus();
+    for (const bool onTop : {false, true}) {
+        Find<QAction>("StayonTop1")->trigger();
+        EXPECT_EQ(window->StayOnTop(), onTop);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->focusWidget(), list) << "on top: " << onTop;
+    }
 }
 
 TEST_F(MainWindowTest, EnterMovesTheFocusBetweenSearchAndList)

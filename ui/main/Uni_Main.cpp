@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QToolBar>
 #include <QToolButton>
@@ -274,7 +275,8 @@ void Tfrm_Main::FormCreate(const QString &databaseFolder)
 void Tfrm_Main::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous()) // not when restored from the task bar
+    // Not when restored from the task bar, nor when shown again after a change of style.
+    if (!event->spontaneous() && !m_restyling)
         RunGuarded([this] { FormShow(); });
 }
 
@@ -371,10 +373,13 @@ void Tfrm_Main::SortbyName1Click()
 
 void Tfrm_Main::StayonTop1Click()
 {
+    // A new style hides the window; it comes back as it was, the focus where the user left it.
     const bool visible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, StayonTop1->isChecked());
-    if (visible)
+    if (visible) {
+        const QScopedValueRollback<bool> restyling(m_restyling, true);
         show();
+    }
 }
 
 void Tfrm_Main::Exit1Click()

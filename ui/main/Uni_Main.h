@@ -94,6 +94,7 @@ private:
 
     QString SqlText;
     bool m_terminated = false;
+    bool m_restyling = false; // the window is shown again only because its style changed
 
     QWidget *CoolBar1 = nullptr;
     QToolBar *ToolBar1 = nullptr;
