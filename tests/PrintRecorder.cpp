@@ -62,10 +62,10 @@ void TracingSurface::EndJob()
     m_surface->EndJob();
 }
 
-RecordingPrinter::RecordingPrinter(QSize page)
+RecordingPrinter::RecordingPrinter(QSize page, int charWidth)
 {
-    SetPrintSurfaceFactory([this, page](const QString &) {
-        return std::make_unique<TracingSurface>(record, std::make_unique<FixedMetricsSurface>(page));
+    SetPrintSurfaceFactory([this, page, charWidth](const QString &) {
+        return std::make_unique<TracingSurface>(record, std::make_unique<FixedMetricsSurface>(page, charWidth));
     });
 }
 

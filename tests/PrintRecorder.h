@@ -36,25 +36,27 @@ struct PrintRecord {
 void PrintTo(const PrintRecord::Text &text, std::ostream *out);
 void PrintTo(const QString &text, std::ostream *out);
 
-// A surface with simple fixed metrics that draws nothing: each UTF-16 unit is CharWidth wide,
-// every text and the font's cell TextHeight high, the average character CharWidth wide.
+// A surface with simple fixed metrics that draws nothing: each UTF-16 unit is CharWidth wide
+// (or the width given), every text and the font's cell TextHeight high, the average character
+// as wide as each one.
 class FixedMetricsSurface : public PrintSurface {
 public:
     static constexpr int CharWidth = 10;
     static constexpr int TextHeight = 20;
 
-    explicit FixedMetricsSurface(QSize page) : m_page(page) {}
+    explicit FixedMetricsSurface(QSize page, int charWidth = CharWidth) : m_page(page), m_charWidth(charWidth) {}
     QSize PrintableSize() const override { return m_page; }
     void SetFont(const QFont &, const QColor &) override {}
     int CellHeight() const override { return TextHeight; }
-    int AverageCharWidth() const override { return CharWidth; }
-    QSize MeasureText(const QString &text) const override { return QSize(int(text.size()) * CharWidth, TextHeight); }
+    int AverageCharWidth() const override { return m_charWidth; }
+    QSize MeasureText(const QString &text) const override { return QSize(int(text.size()) * m_charWidth, TextHeight); }
     void DrawText(const QPoint &, const QString &) override {}
     void NewPage() override {}
     void EndJob() override {}
 
 private:
     QSize m_page;
+    int m_charWidth;
 };
 
 // Passes every operation on to another surface and records what was drawn.
@@ -78,7 +80,7 @@ private:
 // Hands the program recording surfaces with fixed metrics while it lives.
 class RecordingPrinter {
 public:
-    explicit RecordingPrinter(QSize page = QSize(2000, 100000));
+    explicit RecordingPrinter(QSize page = QSize(2000, 100000), int charWidth = FixedMetricsSurface::CharWidth);
     ~RecordingPrinter();
     PrintRecord record;
 };

@@ -16,6 +16,7 @@ struct LayoutCase {
     QSize page;
     QStringList lines; // each written as a line
     QList<Text> drawn;
+    int charWidth = FixedMetricsSurface::CharWidth;
 };
 
 void PrintLines(const QStringList &lines)
@@ -70,6 +71,11 @@ const QList<LayoutCase> &LayoutCases()
           {1, {0, 44}, "abcdefgh"},
           {1, {160, 44}, "Y"},
           {1, {80, 66}, "Z"}}},
+        {"a tab just before a tab stop goes on to the stop after it",
+         {1000, 1000},
+         {"1234567\tZ"},
+         {{1, {0, 0}, "1234567"}, {1, {16, 0}, "Z"}},
+         1}, // characters 1 wide: the stops lie at multiples of 8, and x reaches 7
         {"a tab past the right edge ends the line",
          {200, 1000},
          {"abcdefghijklmnopq\tZ"},
@@ -108,7 +114,7 @@ TEST(PrinterTextDeviceTest, LaysTextOutByTheLineRules)
 {
     for (const LayoutCase &layout : LayoutCases()) {
         SCOPED_TRACE(layout.name);
-        RecordingPrinter printer(layout.page);
+        RecordingPrinter printer(layout.page, layout.charWidth);
         PrintLines(layout.lines);
         EXPECT_EQ(printer.record.texts, layout.drawn);
         EXPECT_EQ(printer.record.jobsEnded, 1);
