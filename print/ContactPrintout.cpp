@@ -26,6 +26,9 @@ QFont PrintoutFont(const QFont &windowFont)
 {
     QFont font = windowFont;
     font.setPointSize(12);
+    // Emoji come from a face with outlines: the colour emoji face that the screen falls back on
+    // has none, and would print as nothing.
+    font.setFamilies({windowFont.family(), QStringLiteral("Symbola")});
     return font;
 }
 

@@ -13,5 +13,10 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building the program needs.
-BUILD_PACKAGES=(g++ make cmake qt6-base-dev libqt6sql6-sqlite libsqlite3-dev fonts-liberation2)
+# The fonts the program shows and prints with: Liberation Sans is the face of every window;
+# Noto Sans CJK covers Chinese, Japanese and Korean; Noto Color Emoji draws emoji on screen;
+# Symbola gives emoji the outlines a printout needs (a colour emoji prints as nothing).
+FONT_PACKAGES=(fonts-liberation2 fonts-noto-cjk fonts-noto-color-emoji fonts-symbola)
+
+# What building and running the program needs.
+BUILD_PACKAGES=(g++ make cmake qt6-base-dev libqt6sql6-sqlite libsqlite3-dev "${FONT_PACKAGES[@]}")

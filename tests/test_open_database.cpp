@@ -3,10 +3,14 @@
 #include "store/Uni_Function.h"
 #include "tests/Fixtures.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGlyphRun>
 #include <QTemporaryDir>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,4 +114,40 @@ TEST(OpenDatabase, CommitsGoToAWriteAheadLogThatOtherProgramsRead)
     ExecQuery(module->qry_Pub, FormatSql(Statements::InsertImported, {"K1", "Ann", "", "", "", ""}));
     ASSERT_EQ(folder.Rows().size(), 1);
     EXPECT_EQ(folder.Rows().first().value(QStringLiteral("contactname")), QStringLiteral("Ann"));
+}
+
+namespace {
+
+// The characters of a text that would show as the missing-glyph box in the font, even after
+// Qt has looked through the fonts it falls back on.
+QString CharactersWithoutGlyphs(const QString &text, const QFont &font)
+{
+    QString missing;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = characters.toNextBoundary(); end > 0; start = end, end = characters.toNextBoundary()) {
+        const QString character = text.mid(start, end - start);
+        if (character.trimmed().isEmpty())
+            continue; // blanks and line breaks draw nothing
+        QTextLayout layout(character, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (const QGlyphRun &run : layout.glyphRuns()) {
+            if (run.glyphIndexes().contains(0))
+                missing += character;
+        }
+    }
+    return missing;
+}
+
+} // namespace
+
+// The box is the one thing a user sees when the file is missing: it must not be empty squares.
+// Names in every script, emoji included, show in the window's face too.
+TEST(OpenDatabase, TheBoxAndNamesInAnyScriptHaveAGlyphForEveryCharacter)
+{
+    EXPECT_EQ(CharactersWithoutGlyphs(OpenFailure, QApplication::font("QMessageBox")), QString());
+    const QString names = QString::fromUtf8("张伟 李娜 山田太郎 さくら カタカナ 김민준 😀👍🏽❤ Zoë Ωμέγα Юлия");
+    EXPECT_EQ(CharactersWithoutGlyphs(names, QApplication::font()), QString());
 }
