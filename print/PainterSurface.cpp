@@ -1,19 +1,20 @@
 #include "print/PainterSurface.h"
 
 #include <QFontMetrics>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 
-PainterSurface::PainterSurface(QPrinter &printer, const QString &documentName)
-    : m_printer(printer)
+PainterSurface::PainterSurface(QPagedPaintDevice &device)
+    : m_device(device)
 {
-    m_printer.setDocName(documentName);
-    if (!m_printer.isValid() || !m_painter.begin(&m_printer))
+    if (!m_painter.begin(&m_device))
         throw PrinterError(QStringLiteral("Printer selected is not valid"));
 }
 
+// The device's own size is that of the page's printable area, and its painter's origin is the
+// top left corner of that area.
 QSize PainterSurface::PrintableSize() const
 {
-    return m_printer.pageRect(QPrinter::DevicePixel).toRect().size();
+    return QSize(m_device.width(), m_device.height());
 }
 
 void PainterSurface::SetFont(const QFont &font, const QColor &color)
@@ -45,10 +46,16 @@ void PainterSurface::DrawText(const QPoint &topLeft, const QString &text)
 
 void PainterSurface::NewPage()
 {
-    m_printer.newPage();
+    m_device.newPage();
 }
 
 void PainterSurface::EndJob()
+{
+    m_painter.end();
+}
+
+// Painting stops; the device's owner never hands on what it holds.
+void PainterSurface::AbortJob()
 {
     m_painter.end();
 }

@@ -4,14 +4,14 @@
 
 #include <QPainter>
 
-class QPrinter;
+class QPagedPaintDevice;
 
-// The print surface of a QPrinter, whether it feeds a print queue or writes a PDF file.
+// The print surface of a paged device: the spool file of a printer, or a PDF file.
 class PainterSurface : public PrintSurface {
 public:
-    // Begins the job on the printer's first page. Throws PrinterError "Printer selected is
-    // not valid" when the printer gives no drawing surface.
-    PainterSurface(QPrinter &printer, const QString &documentName);
+    // Begins the job on the device's first page. Throws PrinterError "Printer selected is not
+    // valid" when the device gives no drawing surface.
+    explicit PainterSurface(QPagedPaintDevice &device);
 
     QSize PrintableSize() const override;
     void SetFont(const QFont &font, const QColor &color) override;
@@ -21,8 +21,9 @@ public:
     void DrawText(const QPoint &topLeft, const QString &text) override;
     void NewPage() override;
     void EndJob() override;
+    void AbortJob() override;
 
 private:
-    QPrinter &m_printer;
+    QPagedPaintDevice &m_device;
     QPainter m_painter;
 };

@@ -34,8 +34,11 @@ public:
     virtual void DrawText(const QPoint &topLeft, const QString &text) = 0;
     // Finishes the current page and begins an empty one.
     virtual void NewPage() = 0;
-    // Finishes the last page and hands the job to the printer.
+    // Finishes the last page and hands the job to the printer. Throws PrinterError with the
+    // printing system's reason when the printer does not accept the job.
     virtual void EndJob() = 0;
+    // Ends the job without handing anything to the printer.
+    virtual void AbortJob() = 0;
 };
 
 // Begins a job with the given document name; throws PrinterError when no job can begin.

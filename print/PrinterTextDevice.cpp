@@ -69,6 +69,12 @@ void PrinterTextDevice::Close()
     surface->EndJob();
 }
 
+void PrinterTextDevice::Abort()
+{
+    const std::unique_ptr<PrintSurface> surface = std::move(m_surface);
+    surface->AbortJob();
+}
+
 void PrinterTextDevice::WriteLine(const QString &text)
 {
     Write(text);

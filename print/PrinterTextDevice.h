@@ -29,8 +29,11 @@ public:
     void Write(const QString &text);
     // The text and then a line end.
     void WriteLine(const QString &text);
-    // Finishes the last page and hands the job to the printer.
+    // Finishes the last page and hands the job to the printer. Throws PrinterError when the
+    // printer does not accept it; the device is closed either way.
     void Close();
+    // Ends the job without sending anything to the printer.
+    void Abort();
 
     bool IsOpen() const { return m_surface != nullptr; }
 

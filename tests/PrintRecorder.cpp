@@ -1,6 +1,7 @@
 #include "tests/PrintRecorder.h"
 
 #include <QFile>
+#include <cups/cups.h>
 
 QStringList PrintRecord::Texts() const
 {
@@ -34,6 +35,7 @@ TracingSurface::TracingSurface(PrintRecord &record, std::unique_ptr<PrintSurface
 {
     ++m_record.jobsBegun;
     m_record.pages = 1;
+    m_record.printable = m_surface->PrintableSize();
     m_record.texts.clear();
 }
 
@@ -62,6 +64,12 @@ void TracingSurface::EndJob()
     m_surface->EndJob();
 }
 
+void TracingSurface::AbortJob()
+{
+    ++m_record.jobsAborted;
+    m_surface->AbortJob();
+}
+
 RecordingPrinter::RecordingPrinter(QSize page, int charWidth)
 {
     SetPrintSurfaceFactory([this, page, charWidth](const QString &) {
@@ -85,6 +93,7 @@ CupsServerOverride::CupsServerOverride(const QString &socket)
         qunsetenv(name);
     }
     qputenv("CUPS_SERVER", QFile::encodeName(socket));
+    cupsSetServer(nullptr); // read the environment again, and drop the connection made before
 }
 
 CupsServerOverride::~CupsServerOverride()
@@ -95,4 +104,5 @@ CupsServerOverride::~CupsServerOverride()
         else
             qunsetenv(saved.name);
     }
+    cupsSetServer(nullptr);
 }

@@ -22,7 +22,9 @@ struct PrintRecord {
     };
     int jobsBegun = 0;
     int jobsEnded = 0;
+    int jobsAborted = 0;
     int pages = 0; // pages of the job begun last
+    QSize printable; // of the job begun last, in the device's dots
     QFont font;
     QColor color;
     QList<Text> texts; // of the job begun last
@@ -53,6 +55,7 @@ public:
     void DrawText(const QPoint &, const QString &) override {}
     void NewPage() override {}
     void EndJob() override {}
+    void AbortJob() override {}
 
 private:
     QSize m_page;
@@ -71,6 +74,7 @@ public:
     void DrawText(const QPoint &topLeft, const QString &text) override;
     void NewPage() override;
     void EndJob() override;
+    void AbortJob() override;
 
 private:
     PrintRecord &m_record;
@@ -85,8 +89,8 @@ public:
     PrintRecord record;
 };
 
-// Points libcups at the scheduler behind the given socket while it lives, with no printer
-// chosen through the environment.
+// Points the printing system's client at the scheduler behind the given socket while it
+// lives, with no printer chosen through the environment.
 class CupsServerOverride {
 public:
     explicit CupsServerOverride(const QString &socket);

@@ -212,7 +212,7 @@ TEST_F(PrintCommandsTest, ASecondPrintoutDuringTheFirstIsRefusedAndTheFirstGoesO
     EXPECT_EQ(printer.record.Texts(), all);
 }
 
-TEST_F(PrintCommandsTest, AFailingStatementIsReportedAndTheBegunJobIsEnded)
+TEST_F(PrintCommandsTest, AFailingStatementIsReportedAndTheBegunJobIsAbortedUnsent)
 {
     folder.Insert({Contact("K1", "Ann")});
     Open();
@@ -221,7 +221,8 @@ TEST_F(PrintCommandsTest, AFailingStatementIsReportedAndTheBegunJobIsEnded)
     Item("PrintAll1")->trigger();
     EXPECT_EQ(boxes.Texts(), QStringList{"no such table: contacts."});
     EXPECT_EQ(printer.record.jobsBegun, 1);
-    EXPECT_EQ(printer.record.jobsEnded, 1);
+    EXPECT_EQ(printer.record.jobsAborted, 1);
+    EXPECT_EQ(printer.record.jobsEnded, 0);
     EXPECT_TRUE(printer.record.texts.isEmpty());
 
     // Nothing was left open: the next printout goes through.
@@ -251,7 +252,7 @@ TEST_F(PrintCommandsTest, APrinterThatGivesNoDrawingSurfaceIsReportedAndNothingE
     QPrinter broken; // writes a PDF file into a folder that does not exist
     broken.setOutputFormat(QPrinter::PdfFormat);
     broken.setOutputFileName(folder.Folder() + "/missing/out.pdf");
-    SetPrintSurfaceFactory([&broken](const QString &name) { return std::make_unique<PainterSurface>(broken, name); });
+    SetPrintSurfaceFactory([&broken](const QString &) { return std::make_unique<PainterSurface>(broken); });
     Item("PrintAll1")->trigger();
     SetPrintSurfaceFactory({});
     EXPECT_EQ(boxes.Texts(), QStringList{"Printer selected is not valid."});

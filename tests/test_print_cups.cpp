@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 // End to end on a real print system: a CUPS scheduler of the test's own whose default
@@ -38,10 +39,33 @@ QString Run(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-int CompletedJobs()
+// The jobs the scheduler took, in the given state ("completed" or "all").
+int Jobs(const char *which)
 {
-    const QString jobs = Run(QStringLiteral("lpstat"), {"-h", scheduler->socket, "-W", "completed", "-o"});
+    const QString jobs = Run(QStringLiteral("lpstat"), {"-h", scheduler->socket, "-W", which, "-o"});
     return int(jobs.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
+}
+
+void Admin(const char *program, const QStringList &arguments)
+{
+    Run(QString::fromLatin1(program), QStringList{"-h", scheduler->socket} + arguments);
+}
+
+// Both printers as at the start, Letter the default.
+void ResetPrinters()
+{
+    scheduler->process.write("printers\n");
+    while (!scheduler->process.canReadLine() && scheduler->process.waitForReadyRead(60000)) {
+    }
+    ASSERT_EQ(QString::fromLocal8Bit(scheduler->process.readLine()).trimmed(), QStringLiteral("ready"));
+}
+
+// The size of a PDF file's first page, in points.
+QSizeF PdfPageSize(const QString &path)
+{
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"))
+                                             .match(Run(QStringLiteral("pdfinfo"), {path}));
+    return QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
 }
 
 // The lines of text on each page of a PDF file, without their leading and trailing blanks.
@@ -109,6 +133,7 @@ protected:
     {
         if (!scheduler->unavailable.isEmpty())
             GTEST_SKIP() << scheduler->unavailable.toStdString();
+        ResetPrinters();
         server = std::make_unique<CupsServerOverride>(scheduler->socket);
         QList<Row> rows;
         for (int i = 1; i <= 10; ++i) {
@@ -128,16 +153,18 @@ protected:
 
     void TearDown() override { SetPrintSurfaceFactory({}); }
 
+    void Trigger(const char *item) const { window->findChild<QAction *>(QString::fromLatin1(item))->trigger(); }
+
     // Runs a print command and waits until the scheduler has written the job's PDF file.
-    QString Print(const char *item)
+    QString Print(const char *item, const QString &printer = QStringLiteral("Pelmora-Letter"))
     {
-        const int before = CompletedJobs();
-        window->findChild<QAction *>(QString::fromLatin1(item))->trigger();
+        const int before = Jobs("completed");
+        Trigger(item);
         const QDeadlineTimer deadline(60000);
-        while (CompletedJobs() == before && !deadline.hasExpired())
+        while (Jobs("completed") == before && !deadline.hasExpired())
             QThread::msleep(100);
-        EXPECT_EQ(CompletedJobs(), before + 1) << "the job did not complete";
-        return scheduler->folder.filePath(QStringLiteral("out/job.pdf"));
+        EXPECT_EQ(Jobs("completed"), before + 1) << "the job did not complete";
+        return scheduler->folder.filePath(QStringLiteral("out/%1.pdf").arg(printer));
     }
 
     BoxRecorder boxes;
@@ -170,6 +197,7 @@ TEST_F(CupsPrintTest, PrintAllPutsEveryLineOnThePagesOfTheDefaultPrinter)
     EXPECT_GE(record.pages, 3);
     EXPECT_EQ(printed.size(), record.pages);
     EXPECT_EQ(printed, Trimmed(record.PageTexts()));
+    EXPECT_EQ(PdfPageSize(pdf), QSizeF(612, 792)) << "the default printer's Letter paper";
 }
 
 TEST_F(CupsPrintTest, PrintSelectedPutsTheDisplayedContactOnTheDefaultPrinter)
@@ -182,4 +210,90 @@ TEST_F(CupsPrintTest, PrintSelectedPutsTheDisplayedContactOnTheDefaultPrinter)
     EXPECT_EQ(printed.first().mid(0, 3), QStringList({"Contacts", "Name:Contact 7", "Address:7 Main Street"}));
     EXPECT_EQ(printed.first().last(), QString::fromUtf8("Notes:Grüße 7"));
     EXPECT_EQ(printed.first().size(), 1 + 14);
+}
+
+// The default printer is looked up at every printout, and the printout is laid out on its
+// default paper, within the border it cannot print on, at its default resolution.
+TEST_F(CupsPrintTest, EachPrintoutTakesTheCurrentDefaultPrintersPaperAndResolution)
+{
+    const struct {
+        const char *printer;
+        QSizeF paper; // points
+        QSize printable; // dots: the paper less a quarter inch at the sides and half an inch above and below
+    } printers[] = {
+        {"Pelmora-Letter", {612, 792}, {8 * 600, 10 * 600}},
+        {"Pelmora-A4", {595, 842}, {2329, 3208}}, // 210 x 297 mm at 300 dpi: 2480 x 3508
+    };
+    for (const auto &printer : printers) {
+        SCOPED_TRACE(printer.printer);
+        Admin("lpadmin", {"-d", printer.printer});
+        const QString pdf = Print("PrintAll1", QString::fromLatin1(printer.printer));
+        EXPECT_EQ(PdfPageSize(pdf), printer.paper);
+        EXPECT_EQ(record.printable, printer.printable);
+        EXPECT_EQ(PdfPageLines(pdf), Trimmed(record.PageTexts())) << "every line on the paper";
+    }
+}
+
+// Nothing is reported as printed that the printer did not take: each failure is told in the
+// printing system's words, and no job is left behind.
+TEST_F(CupsPrintTest, APrintoutThatDoesNotReachThePrinterIsReportedAndQueuesNothing)
+{
+    Print("PrintAll1");
+    const QStringList removeLetter{"-x", "Pelmora-Letter"};
+    const struct {
+        const char *name;
+        const char *beforeProgram;
+        QStringList before;
+        QStringList whileWriting; // lpadmin, at the first page break
+        QString message;
+    } cases[] = {
+        {"the printer refuses jobs", "cupsreject", {"Pelmora-Letter"}, {},
+         QStringLiteral("The printout was not sent to Pelmora-Letter: "
+                        "Destination \"Pelmora-Letter\" is not accepting jobs.")},
+        {"the printer was removed since the last printout", "lpadmin", removeLetter, {},
+         QStringLiteral("There is no default printer currently selected.")},
+        {"the printer is removed while the pages are written", nullptr, {}, removeLetter,
+         QStringLiteral("The printout was not sent to Pelmora-Letter: No such file or directory.")},
+    };
+    for (const auto &failure : cases) {
+        SCOPED_TRACE(failure.name);
+        ResetPrinters();
+        boxes.boxes.clear();
+        if (failure.beforeProgram)
+            Admin(failure.beforeProgram, failure.before);
+        if (!failure.whileWriting.isEmpty())
+            QTimer::singleShot(0, window.get(), [&failure] { Admin("lpadmin", failure.whileWriting); });
+        const int jobs = Jobs("all");
+        Trigger("PrintAll1");
+        EXPECT_EQ(boxes.Texts(), QStringList{failure.message});
+        EXPECT_EQ(Jobs("all"), jobs);
+    }
+}
+
+TEST_F(CupsPrintTest, APrintoutThatFailsPartWaySendsNothing)
+{
+    folder.Exec("alter table contacts rename to gone");
+    const int jobs = Jobs("all");
+    Trigger("PrintAll1");
+    EXPECT_EQ(boxes.Texts(), QStringList{"no such table: contacts."});
+    EXPECT_EQ(record.jobsAborted, 1);
+    EXPECT_EQ(Jobs("all"), jobs) << "not even an empty page";
+}
+
+// Qt's PDF writer puts no character beyond U+FFFF into a page's text, so the emoji is proven on
+// paper by the face that draws it: the one face here that has it with outlines.
+TEST_F(CupsPrintTest, ANameInChineseWithAnEmojiPrintsEveryCharacter)
+{
+    const QString name = QString::fromUtf8("张伟 佐藤 김민준 \U0001F600");
+    folder.Exec(QStringLiteral("update contacts set contactname='%1' where pkcontact='KEY-7'").arg(name));
+    window = std::make_unique<Tfrm_Main>(folder.Folder());
+    window->findChild<QLineEdit *>(QStringLiteral("edtSearch"))->setText(name);
+    const QString pdf = Print("PrintSelected1");
+    ASSERT_EQ(record.Texts().at(1), "    Name:" + name);
+    const QStringList printed = PdfPageLines(pdf).value(0);
+    ASSERT_GE(printed.size(), 2);
+    EXPECT_TRUE(printed.at(1).startsWith(QString::fromUtf8("Name:张伟 佐藤 김민준"))) << printed.at(1).toStdString();
+    const QString faces = ::Run(QStringLiteral("pdffonts"), {pdf});
+    for (const char *face : {"NotoSansCJK", "Symbola"})
+        EXPECT_TRUE(faces.contains(QLatin1String(face))) << face << " is not in\n" << faces.toStdString();
 }

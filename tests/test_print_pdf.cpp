@@ -30,8 +30,8 @@ TEST(PainterSurfaceTest, PrintsTextOfAnyScriptIntoAPdfWithinThePrintableArea)
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setOutputFileName(folder.filePath("out.pdf"));
     PrintRecord record;
-    SetPrintSurfaceFactory([&](const QString &name) {
-        return std::make_unique<TracingSurface>(record, std::make_unique<PainterSurface>(pdf, name));
+    SetPrintSurfaceFactory([&](const QString &) {
+        return std::make_unique<TracingSurface>(record, std::make_unique<PainterSurface>(pdf));
     });
     QFont windowFont(QStringLiteral("Liberation Sans"));
     windowFont.setPixelSize(11);

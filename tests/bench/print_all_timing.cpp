@@ -26,8 +26,8 @@ namespace {
 
 class PageCountingSurface : public PainterSurface {
 public:
-    PageCountingSurface(QPrinter &printer, const QString &documentName, int &pages)
-        : PainterSurface(printer, documentName), m_pages(pages)
+    PageCountingSurface(QPrinter &printer, int &pages)
+        : PainterSurface(printer), m_pages(pages)
     {
         m_pages = 1;
     }
@@ -114,7 +114,7 @@ int main(int argc, char *argv[])
     pdf.setOutputFileName(pdfPath);
     int pages = 0;
     SetPrintSurfaceFactory(
-        [&](const QString &name) { return std::make_unique<PageCountingSurface>(pdf, name, pages); });
+        [&](const QString &) { return std::make_unique<PageCountingSurface>(pdf, pages); });
 
     QElapsedTimer timer;
     timer.start();

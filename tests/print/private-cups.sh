@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # A CUPS scheduler of a test's own, apart from the machine's printing setup: every file it
-# reads or writes lies in FOLDER, it listens only on a socket there, and its one printer, the
-# default, writes each job as a PDF file to FOLDER/out/job.pdf.
+# reads or writes lies in FOLDER, and it listens only on a socket there. Its two printers write
+# each job as a PDF file to FOLDER/out/PRINTER.pdf: Pelmora-Letter, the default, on Letter
+# paper at 600 dpi, and Pelmora-A4 on A4 at 300 dpi.
 #
 #   private-cups.sh FOLDER
 #
-# Prints the socket (the value for CUPS_SERVER) on a line of its own once the printer is
-# ready, then serves until its standard input ends, and stops the scheduler. Where no
-# scheduler can run here, it says why on standard error and exits with 1.
+# Prints the socket (the value for CUPS_SERVER) on a line of its own once the printers are
+# ready. Then, for each line "printers" on its standard input, it sets both printers up anew
+# as at the start (also after a test removed one or made it refuse jobs) and answers "ready"
+# or why it could not. When its input ends it stops the scheduler. Where no scheduler can run
+# here, it says why on standard error and exits with 1.
 set -euo pipefail
 
 folder=${1:?usage: private-cups.sh FOLDER}
 folder=$(cd "$folder" && pwd)
 socket=$folder/cups.sock
 ppd=/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd
-printer=Pelmora-PDF
 scheduler=
 
 stop() {
@@ -87,10 +89,21 @@ for _ in $(seq 100); do
 done
 [ -S "$socket" ] || fail "cupsd opened no socket"
 
-lpadmin -h "$socket" -p "$printer" -E -v "file://$folder/out/job.pdf" -P "$ppd" >"$folder/log/lpadmin.out" 2>&1 \
-    || fail "lpadmin could not add the printer: $(tr '\n' ' ' <"$folder/log/lpadmin.out")"
-lpadmin -h "$socket" -d "$printer" >>"$folder/log/lpadmin.out" 2>&1 \
-    || fail "lpadmin could not make the printer the default: $(tr '\n' ' ' <"$folder/log/lpadmin.out")"
+# Adds or replaces a printer, enabled and accepting jobs: add_printer NAME PAPER RESOLUTION
+add_printer() {
+    lpadmin -h "$socket" -p "$1" -E -v "file://$folder/out/$1.pdf" -P "$ppd" -o "PageSize=$2" -o "Resolution=$3"
+}
 
+set_up_printers() {
+    {
+        add_printer Pelmora-Letter Letter 600dpi && add_printer Pelmora-A4 A4 300dpi \
+            && lpadmin -h "$socket" -d Pelmora-Letter
+    } >"$folder/log/lpadmin.out" 2>&1
+}
+
+set_up_printers || fail "lpadmin could not set the printers up: $(tr '\n' ' ' <"$folder/log/lpadmin.out")"
 echo "$socket"
-cat >/dev/null
+while read -r request; do
+    [ "$request" = printers ] || { echo "unknown request: $request"; continue; }
+    if set_up_printers; then echo ready; else echo "lpadmin failed: $(tr '\n' ' ' <"$folder/log/lpadmin.out")"; fi
+done

@@ -25,8 +25,8 @@ void Tfrm_Main::PrintSelected1Click()
     PrintContacts(DisplayedContactKey());
 }
 
-// The job begins before the rows are read; whatever fails after that, the job is ended so
-// that the printer is free for the next printout.
+// The job begins before the rows are read. Whatever fails after that, the job is aborted, so
+// that no partial printout reaches the paper and the printer is free for the next printout.
 void Tfrm_Main::PrintContacts(const QString &keyPattern)
 {
     PrinterTextDevice &printer = Printer();
@@ -37,7 +37,7 @@ void Tfrm_Main::PrintContacts(const QString &keyPattern)
         OpenQuery(DM_Main->qry_Tmp, SqlText);
         WriteContacts(printer, DM_Main->qry_Tmp);
     } catch (...) {
-        printer.Close();
+        printer.Abort();
         throw;
     }
     printer.Close();
