@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
+#include <algorithm>
 
 PainterSurface::PainterSurface(QPagedPaintDevice &device)
     : m_device(device)
@@ -19,8 +20,20 @@ QSize PainterSurface::PrintableSize() const
 
 void PainterSurface::SetFont(const QFont &font, const QColor &color)
 {
-    m_painter.setFont(font);
+    m_shapedFont = QFont(font, &m_device);
+    m_plainFont = m_shapedFont;
+    m_plainFont.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    m_painter.setFont(m_shapedFont);
     m_painter.setPen(color);
+}
+
+// Shaping is most of the cost of a printout, and text in Latin letters needs none: it is
+// measured and drawn with each glyph's own advance, as a line printer would, without kerning.
+// Every other script, and any accent that is a character of its own, is shaped.
+const QFont &PainterSurface::FontFor(const QString &text) const
+{
+    const bool latin = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x0300; });
+    return latin ? m_plainFont : m_shapedFont;
 }
 
 int PainterSurface::CellHeight() const
@@ -35,12 +48,15 @@ int PainterSurface::AverageCharWidth() const
 
 QSize PainterSurface::MeasureText(const QString &text) const
 {
-    const QFontMetrics metrics = m_painter.fontMetrics();
+    const QFontMetrics metrics(FontFor(text));
     return QSize(metrics.horizontalAdvance(text), metrics.height());
 }
 
 void PainterSurface::DrawText(const QPoint &topLeft, const QString &text)
 {
+    const QFont &font = FontFor(text);
+    if (m_painter.font().styleStrategy() != font.styleStrategy())
+        m_painter.setFont(font);
     m_painter.drawText(QPoint(topLeft.x(), topLeft.y() + m_painter.fontMetrics().ascent()), text);
 }
 

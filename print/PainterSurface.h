@@ -24,6 +24,10 @@ public:
     void AbortJob() override;
 
 private:
+    const QFont &FontFor(const QString &text) const;
+
     QPagedPaintDevice &m_device;
     QPainter m_painter;
+    QFont m_shapedFont; // the font set, for this device
+    QFont m_plainFont; // the same, without shaping
 };

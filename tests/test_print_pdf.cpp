@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -66,4 +67,31 @@ TEST(PainterSurfaceTest, PrintsTextOfAnyScriptIntoAPdfWithinThePrintableArea)
     EXPECT_LT(lineAdvance, 270);
     EXPECT_GT(record.pages, 2);
     EXPECT_GT(QFileInfo(folder.filePath("out.pdf")).size(), 0);
+}
+
+// Shaping is most of the cost of a printout: Latin text goes unshaped, without kerning, while
+// every other script is shaped, or Arabic letters would print unjoined.
+TEST(PainterSurfaceTest, MeasuresLatinTextUnshapedAndEveryOtherScriptShaped)
+{
+    QTemporaryDir folder;
+    QPdfWriter pdf(folder.filePath("out.pdf"));
+    pdf.setResolution(600);
+    PainterSurface surface(pdf);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(12);
+    surface.SetFont(font, Qt::black);
+    const QFont shaped(font, &pdf);
+    QFont unshaped(shaped);
+    unshaped.setStyleStrategy(QFont::PreferNoShaping);
+    const struct {
+        QString text;
+        bool shape;
+    } cases[] = {{QStringLiteral("AVAVAV Wa To"), false}, {QString::fromUtf8("العربية"), true}};
+    for (const auto &c : cases) {
+        const int shapedWidth = QFontMetrics(shaped).horizontalAdvance(c.text);
+        const int unshapedWidth = QFontMetrics(unshaped).horizontalAdvance(c.text);
+        ASSERT_NE(shapedWidth, unshapedWidth) << "shaping must show in the width of " << c.text.toStdString();
+        EXPECT_EQ(surface.MeasureText(c.text).width(), c.shape ? shapedWidth : unshapedWidth) << c.text.toStdString();
+    }
+    surface.EndJob();
 }
