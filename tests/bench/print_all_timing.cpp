@@ -1,5 +1,6 @@
 // Times "Print All" of 10,000 contacts through the main window into a PDF file, on the same
-// surface the printer uses. Prints the time, the page count and the file's size.
+// surface the printer uses. Prints the time, the processor time, the page count and the file's
+// size.
 //
 //   print-all-timing [CONTACTS] [PDF-FILE]
 
@@ -20,6 +21,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <sqlite3.h>
 
 namespace {
@@ -116,13 +118,16 @@ int main(int argc, char *argv[])
     SetPrintSurfaceFactory(
         [&](const QString &) { return std::make_unique<PageCountingSurface>(pdf, pages); });
 
+    // The processor time tells the program's own cost where other work shares the machine.
     QElapsedTimer timer;
     timer.start();
+    const std::clock_t processorStart = std::clock();
     window.findChild<QAction *>(QStringLiteral("PrintAll1"))->trigger();
+    const double processor = double(std::clock() - processorStart) / CLOCKS_PER_SEC;
     const qint64 elapsed = timer.elapsed();
 
-    std::printf("Print All of %d contacts: %.2f s, %d pages, PDF of %lld bytes (%s, %d dpi)\n", contacts,
-                double(elapsed) / 1000.0, pages, static_cast<long long>(QFileInfo(pdfPath).size()),
+    std::printf("Print All of %d contacts: %.2f s (%.2f s of processor time), %d pages, PDF of %lld bytes (%s, %d dpi)\n",
+                contacts, double(elapsed) / 1000.0, processor, pages, static_cast<long long>(QFileInfo(pdfPath).size()),
                 qPrintable(pdf.pageLayout().pageSize().name()), pdf.resolution());
     SetPrintSurfaceFactory({});
     SetMessageBoxHandler({});
