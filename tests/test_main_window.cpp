@@ -160,11 +160,36 @@ TEST_F(MainWindowTest, SortByNameTogglesBetweenNameAndTableOrder)
     Find<QAction>("SortbyName1")->trigger();
     EXPECT_FALSE(Find<QAction>("SortbyName1")->isChecked());
     EXPECT_EQ(ListedNames(), QStringList({QStringLiteral("carol"), QStringLiteral("Ann"), QStringLiteral("bob")}));
-    EXPECT_EQ(Find<TCodeListBox>("lstContact")->Codes(),
+    EXPECT_EQ(Find<TCodeListBox>("lstContact")->Codes().toStringList(),
               QStringList({QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3")}));
     EXPECT_EQ(Find<TCodeListBox>("lstContact")->ItemIndex(), -1);
     Find<QAction>("SortbyName1")->trigger();
     EXPECT_EQ(ListedNames(), QStringList({QStringLiteral("Ann"), QStringLiteral("bob"), QStringLiteral("carol")}));
+}
+
+// Files made elsewhere lack the index of names the program's own tool makes; the list shows
+// the same two orders in both.
+TEST_F(MainWindowTest, BothOrdersAreTheSameInAFileWithoutTheIndexOfNames)
+{
+    folder.Insert({Contact(QStringLiteral("K1"), QStringLiteral("carol")), Contact(QStringLiteral("K2"), QStringLiteral("Ann")),
+                   Contact(QStringLiteral("K3"), QStringLiteral("_x")), Contact(QStringLiteral("K4"), QStringLiteral("bob")),
+                   Contact(QStringLiteral("K5"), QStringLiteral("ann b"))});
+    const QStringList byName = {QStringLiteral("_x"), QStringLiteral("Ann"), QStringLiteral("ann b"), QStringLiteral("bob"),
+                                QStringLiteral("carol")};
+    const QStringList inTableOrder = {QStringLiteral("carol"), QStringLiteral("Ann"), QStringLiteral("_x"),
+                                      QStringLiteral("bob"), QStringLiteral("ann b")};
+    for (const bool indexed : {true, false}) {
+        if (!indexed)
+            folder.Exec(QStringLiteral("drop index contacts_by_name"));
+        Open();
+        EXPECT_EQ(ListedNames(), byName) << "indexed: " << indexed;
+        Find<QAction>("SortbyName1")->trigger();
+        EXPECT_EQ(ListedNames(), inTableOrder) << "indexed: " << indexed;
+        EXPECT_EQ(List()->Codes().toStringList(),
+                  QStringList({QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3"), QStringLiteral("K4"),
+                               QStringLiteral("K5")}));
+        window.reset();
+    }
 }
 
 TEST_F(MainWindowTest, StayOnTopIsToggledByItsMenuItem)

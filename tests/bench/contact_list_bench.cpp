@@ -10,6 +10,8 @@
 #include "tests/Fixtures.h"
 #include "tests/Offscreen.h"
 #include "ui/Look.h"
+#include "ui/main/CodeListBox.h"
+#include "ui/main/ContactList.h"
 #include "ui/main/Uni_Main.h"
 
 #include <QApplication>
@@ -112,21 +114,25 @@ void OpenQuerySorted(benchmark::State &state, RowKind kind)
 {
     OpenWindow open(int(state.range(0)), kind);
     for (auto _ : state)
-        OpenQuery(DM_Main->qry_Pub, Statements::SelectSortedByName);
+        OpenQuery(DM_Main->qry_Pub, Statements::ListSortedByName);
 }
 
 void OpenQueryUnsorted(benchmark::State &state, RowKind kind)
 {
     OpenWindow open(int(state.range(0)), kind);
     for (auto _ : state)
-        OpenQuery(DM_Main->qry_Pub, Statements::SelectAll);
+        OpenQuery(DM_Main->qry_Pub, Statements::ListInTableOrder);
 }
 
+// What the window's refresh does: the list's statement and the list filled from its rows.
 void RefreshContactList(benchmark::State &state, RowKind kind)
 {
     OpenWindow open(int(state.range(0)), kind);
-    for (auto _ : state)
-        QMetaObject::invokeMethod(&open.window, "RefreshContactList");
+    auto *list = open.window.findChild<TCodeListBox *>(QStringLiteral("lstContact"));
+    for (auto _ : state) {
+        OpenQuery(DM_Main->qry_Pub, Statements::ListSortedByName);
+        FillContactList(*list, DM_Main->qry_Pub);
+    }
 }
 
 // The typed text sorts late, so the walk passes most of the list before it matches.

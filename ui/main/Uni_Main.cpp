@@ -12,6 +12,7 @@
 #include "ui/KeyPreview.h"
 #include "ui/Look.h"
 #include "ui/main/CodeListBox.h"
+#include "ui/main/ContactList.h"
 #include "ui/main/StatusBar.h"
 
 #include <QCoreApplication>
@@ -301,20 +302,10 @@ QString Tfrm_Main::DisplayedContactKey() const
 
 void Tfrm_Main::RefreshContactList()
 {
-    SqlText = SortbyName1->isChecked() ? Statements::SelectSortedByName : Statements::SelectAll;
+    SqlText = SortbyName1->isChecked() ? Statements::ListSortedByName : Statements::ListInTableOrder;
     StaticQuery &query = DM_Main->qry_Pub;
     OpenQuery(query, SqlText);
-    QStringList names;
-    QStringList keys;
-    names.reserve(query.RecordCount());
-    keys.reserve(query.RecordCount());
-    const int keyField = query.FieldIndex(QStringLiteral("pkcontact"));
-    const int nameField = query.FieldIndex(QStringLiteral("contactname"));
-    for (; !query.Eof(); query.Next()) {
-        keys << query.Value(keyField);
-        names << query.Value(nameField);
-    }
-    lstContact->Reload(std::move(names), std::move(keys));
+    FillContactList(*lstContact, query);
     sbMain->SetPanelText(PanelCount, QStringLiteral("%1 Contacts").arg(query.RecordCount()));
 }
 

@@ -55,7 +55,7 @@ private:
     void createMenus();
 
     // The list, the details and the window's own commands (Uni_Main.cpp).
-    Q_INVOKABLE void RefreshContactList();
+    void RefreshContactList();
     void lstContactClick();
     void edtSearchChange();
     QList<QWidget *> DetailFields() const;
