@@ -302,3 +302,33 @@ TEST_F(SessionBusImportTest, AMessengerThatQuitsMidImportLeavesTheEarlierRowsAnd
     EXPECT_EQ(boxes.Texts(), QStringList({NoPidgin}));
     EXPECT_EQ(folder.Rows().size(), 2);
 }
+
+// The buddies' calls are sent ahead of their answers; a failure still keeps exactly the rows
+// of the buddies before the failing call, in their order, before and beyond the calls sent
+// ahead.
+TEST_F(SessionBusImportTest, AFailureAtAnyCallOverTheBusKeepsExactlyTheRowsBeforeIt)
+{
+    QList<StandInBuddy> buddies;
+    QStringList names;
+    for (int i = 1; i <= 150; ++i) {
+        names << QStringLiteral("Buddy %1").arg(i);
+        buddies << StandInBuddy{names.last(), QStringLiteral("buddy%1@example.com").arg(i)};
+    }
+    const struct {
+        const char *method;
+        int buddy;
+    } cases[] = {{"PurpleBuddyGetAlias", 1}, {"PurpleBuddyGetName", 1}, {"PurpleBuddyGetName", 70},
+                 {"PurpleBuddyGetAlias", 130}, {"PurpleBuddyGetName", 150}};
+    for (const auto &c : cases) {
+        standIn.reset(); // a new stand-in counts the calls from the first again
+        ServeStandIn();
+        Pidgin().SetAccounts({{true, false, buddies}});
+        folder.Exec(QStringLiteral("delete from contacts"));
+        boxes.boxes.clear();
+        Pidgin().SetFault({QString::fromLatin1(c.method), c.buddy, PurpleStandIn::Misbehaviour::ErrorReply,
+                           QStringLiteral("org.example.Failed"), QStringLiteral("No such buddy.")});
+        Import();
+        EXPECT_EQ(Column("contactname"), names.first(c.buddy - 1)) << c.method << ' ' << c.buddy;
+        EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("No such buddy.")})) << c.method << ' ' << c.buddy;
+    }
+}
