@@ -1,4 +1,4 @@
-#include "import/ScriptedMessenger.h"
+#include "tests/ScriptedMessenger.h"
 #include "store/Uni_DM.h"
 #include "tests/Fixtures.h"
 #include "tests/MainWindowFixture.h"
@@ -148,7 +148,7 @@ TEST_F(MessengerImportTest, EachContactBecomesOneRowInIndexOrder)
     EXPECT_EQ(List()->ItemIndex(), 0);
     EXPECT_EQ(Field("edtMail1"), QStringLiteral("adam@example.com"));
     EXPECT_EQ(Panel(Tfrm_Main::PanelRecord), QStringLiteral("Record 1"));
-    EXPECT_EQ(Panel(Tfrm_Main::PanelCount), QStringLiteral("3 Contacts"));
+    EXPECT_EQ(Panel(Tfrm_Main::PanelContactCount), QStringLiteral("3 Contacts"));
 }
 
 TEST_F(MessengerImportTest, ImportingTwiceStoresEveryContactTwiceUnderNewKeys)

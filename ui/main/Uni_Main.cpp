@@ -306,7 +306,7 @@ void Tfrm_Main::RefreshContactList()
     StaticQuery &query = DM_Main->qry_Pub;
     OpenQuery(query, SqlText);
     FillContactList(*lstContact, query);
-    sbMain->SetPanelText(PanelCount, QStringLiteral("%1 Contacts").arg(query.RecordCount()));
+    sbMain->SetPanelText(PanelContactCount, QStringLiteral("%1 Contacts").arg(query.RecordCount()));
 }
 
 QList<QWidget *> Tfrm_Main::DetailFields() const
