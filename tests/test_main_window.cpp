@@ -192,6 +192,22 @@ TEST_F(MainWindowTest, BothOrdersAreTheSameInAFileWithoutTheIndexOfNames)
     }
 }
 
+TEST_F(MainWindowTest, TheListShowsEveryNameExactlyAsStored)
+{
+    const QStringList names = {QStringLiteral("王小明"), QStringLiteral("😀 Emoji"), QString(),
+                               QStringLiteral("Ann") + QChar(0) + QStringLiteral("x"), QStringLiteral("e\u0301"),
+                               QString(300, QLatin1Char('n')), QStringLiteral("\uFEFFAnn")};
+    QList<Row> rows;
+    for (int i = 0; i < names.size() - 1; ++i)
+        rows << Contact(QStringLiteral("K%1").arg(i), names.at(i));
+    folder.Insert(rows);
+    // SQLite takes a leading byte order mark in UTF-16 for one and drops it; in UTF-8 it stays.
+    folder.Exec(QStringLiteral("insert into contacts (pkcontact, contactname) values ('KB', cast(x'efbbbf416e6e' as text))"));
+    Open();
+    Find<QAction>("SortbyName1")->trigger(); // the table's order
+    EXPECT_EQ(ListedNames(), names);
+}
+
 TEST_F(MainWindowTest, StayOnTopIsToggledByItsMenuItem)
 {
     Open();

@@ -13,8 +13,8 @@ void FillContactList(TCodeListBox &list, StaticQuery &query)
     const int keyField = query.FieldIndex(QStringLiteral("pkcontact"));
     const int nameField = query.FieldIndex(QStringLiteral("contactname"));
     for (; !query.Eof(); query.Next()) {
-        keys.append(query.Value(keyField));
-        names.append(query.Value(nameField));
+        keys.appendUtf8(query.Utf8Value(keyField));
+        names.appendUtf8(query.Utf8Value(nameField));
     }
     list.Reload(std::move(names), std::move(keys));
 }

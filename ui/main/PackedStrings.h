@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -18,6 +19,8 @@ public:
     // Valid until the list is changed.
     QStringView at(qsizetype index) const;
     void append(QStringView text);
+    // The same as append(QString::fromUtf8(text)), without a string made for each text.
+    void appendUtf8(QByteArrayView text);
     void reserve(qsizetype count);
     QStringList toStringList() const;
 
