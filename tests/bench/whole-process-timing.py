@@ -4,7 +4,8 @@
 For each size it makes (once, kept in DATA) a contacts.dat of realistic contacts, then, in
 turn for every round: the sqlite3 command-line shell reading the list's rows sorted by name,
 and window-timing starting the main window until its filled list is painted. It prints the
-median and the fastest wall time and the peak memory (maximum resident set) of each, then
+median and the fastest wall time, the median processor time (user and system; on a busy
+machine closer to what a quiet one takes) and the peak memory (maximum resident set) of each, then
 runs window-timing once more for its Add and search keystroke times, and removes what those
 Adds stored.
 
@@ -41,7 +42,7 @@ def warm(path):
 
 
 def timed(command, until_line=None):
-    """Runs command; returns (seconds to until_line or to its end, peak resident MB)."""
+    """Runs command; returns (seconds to until_line or to its end, peak resident MB, processor seconds)."""
     start = time.perf_counter()
     stdout = subprocess.PIPE if until_line else subprocess.DEVNULL
     process = subprocess.Popen(command, stdout=stdout, text=True)
@@ -57,13 +58,15 @@ def timed(command, until_line=None):
         elapsed = time.perf_counter() - start
     if process.returncode != 0:
         sys.exit(f"{command[0]} failed with {process.returncode}")
-    return elapsed, usage.ru_maxrss / 1024
+    return elapsed, usage.ru_maxrss / 1024, usage.ru_utime + usage.ru_stime
 
 
 def summary(name, runs):
-    seconds = [s for s, _ in runs]
-    peak = max(m for _, m in runs)
-    return f"  {name:<34} median {statistics.median(seconds) * 1000:8.0f} ms   fastest {min(seconds) * 1000:8.0f} ms   peak {peak:6.0f} MB"
+    seconds = [s for s, _, _ in runs]
+    peak = max(m for _, m, _ in runs)
+    cpu = statistics.median(c for _, _, c in runs)
+    return (f"  {name:<34} median {statistics.median(seconds) * 1000:6.0f} ms   fastest {min(seconds) * 1000:6.0f} ms"
+            f"   processor {cpu * 1000:6.0f} ms   peak {peak:4.0f} MB")
 
 
 def main():
