@@ -171,10 +171,8 @@ public:
             throw MessengerError(MessengerError::Failed, QStringLiteral("No contact at index %1").arg(index));
         m_asked.erase(m_asked.begin(), m_asked.lower_bound(index)); // passed over, never wanted
         const qint32 end = qint32(std::min<qsizetype>(m_buddies.size(), qsizetype(index) + BuddiesAhead));
-        for (qint32 ahead = index; ahead < end; ++ahead) {
-            if (m_asked.find(ahead) == m_asked.end())
-                m_asked.emplace(ahead, BuddyQuestions(*m_bus, m_buddies.at(ahead)));
-        }
+        for (qint32 ahead = index; ahead < end; ++ahead)
+            m_asked.try_emplace(ahead, *m_bus, m_buddies.at(ahead)); // asks only once
         auto asked = m_asked.extract(index);
         return std::make_unique<PurpleBuddy>(m_bus, std::move(asked.mapped()));
     }
