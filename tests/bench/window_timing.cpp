@@ -16,7 +16,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QTimer>
+#include <ctime>
 #include <iostream>
 
 namespace {
@@ -26,33 +29,62 @@ class PaintCounter : public QObject {
 public:
     using QObject::QObject;
     int paints = 0;
+    QEventLoop *waiting = nullptr;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++paints;
+            if (waiting)
+                waiting->quit(); // once this paint is done
+        }
         return false;
     }
 };
 
-void WaitForPaint(const PaintCounter &counter, int before)
+// Waits, without spinning, until the list has been painted since before.
+void WaitForPaint(PaintCounter &counter, int before)
 {
-    QElapsedTimer bound;
-    bound.start();
-    while (counter.paints == before && bound.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (counter.paints != before)
+        return;
+    QEventLoop loop;
+    counter.waiting = &loop;
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    counter.waiting = nullptr;
 }
 
-double Milliseconds(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+// Wall time and this process's processor time (user and system) since start().
+class Stopwatch {
+public:
+    void start()
+    {
+        m_wall.start();
+        m_processor = ProcessorNanoseconds();
+    }
+    std::string Text() const
+    {
+        const double wall = double(m_wall.nsecsElapsed()) / 1e6;
+        const double processor = double(ProcessorNanoseconds() - m_processor) / 1e6;
+        return QStringLiteral("%1 ms (processor %2 ms)").arg(wall, 0, 'f', 1).arg(processor, 0, 'f', 1).toStdString();
+    }
 
-void TimeAdds(Tfrm_Main &window, const PaintCounter &counter)
+private:
+    static qint64 ProcessorNanoseconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+    QElapsedTimer m_wall;
+    qint64 m_processor = 0;
+};
+
+void TimeAdds(Tfrm_Main &window, PaintCounter &counter)
 {
     EditorDriver editor;
-    QElapsedTimer timer;
+    Stopwatch timer;
     editor.steps = [&timer](Tfrm_ContactInfo *shown) {
         EditorEdit(shown, "edtName")->setText(QStringLiteral("Mila Timing"));
         EditorMemo(shown, "memNotes")->setPlainText(QStringLiteral("Added by window-timing."));
@@ -64,11 +96,11 @@ void TimeAdds(Tfrm_Main &window, const PaintCounter &counter)
         const int before = counter.paints;
         add->trigger();
         WaitForPaint(counter, before);
-        std::cout << "add " << Milliseconds(timer) << " ms" << std::endl;
+        std::cout << "add " << timer.Text() << std::endl;
     }
 }
 
-void TimeKeystrokes(Tfrm_Main &window, const PaintCounter &counter)
+void TimeKeystrokes(Tfrm_Main &window, PaintCounter &counter)
 {
     auto *search = window.findChild<QLineEdit *>(QStringLiteral("edtSearch"));
     // "Zoe Y" sorts near the end; "Zz" matches no name.
@@ -79,11 +111,11 @@ void TimeKeystrokes(Tfrm_Main &window, const PaintCounter &counter)
             search->setText(typed.left(typed.size() - 1));
             QCoreApplication::processEvents();
             const int before = counter.paints;
-            QElapsedTimer timer;
+            Stopwatch timer;
             timer.start();
             search->setText(typed);
             WaitForPaint(counter, before);
-            std::cout << "keystroke '" << typed.toStdString() << "' " << Milliseconds(timer) << " ms" << std::endl;
+            std::cout << "keystroke '" << typed.toStdString() << "' " << timer.Text() << std::endl;
         }
     }
 }
