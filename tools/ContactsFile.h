@@ -3,9 +3,9 @@
 #include <string>
 
 // Creates an empty contacts database at path: the table contacts with its thirteen text
-// columns. Refuses a path where anything exists already. Returns an empty string on
-// success, otherwise the reason.
+// columns and an index of its names. Refuses a path where anything exists already. Returns
+// an empty string on success, otherwise the reason.
 std::string CreateContactsFile(const std::string &path);
 
-// The statement that makes the table, for tests that build unusual files.
+// The statements that make the table and its index, for tests that build unusual files.
 extern const char *const ContactsTableSql;
