@@ -1,0 +1,233 @@
+#include "store/Errors.h"
+#include "tests/Fixtures.h"
+#include "vcard/VCardReader.h"
+
+#include <QBuffer>
+#include <QStringEncoder>
+#include <gtest/gtest.h>
+
+namespace {
+
+QList<VCard> ReadAll(const QByteArray &file, QStringList *unknownCharsets = nullptr)
+{
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    VCardReader reader(buffer);
+    QList<VCard> cards;
+    for (VCard card; reader.Read(card);)
+        cards << card;
+    if (unknownCharsets)
+        *unknownCharsets = reader.UnknownCharsets();
+    return cards;
+}
+
+// The one card of a file, which must be complete.
+VCard OnlyCard(const QByteArray &file)
+{
+    const QList<VCard> cards = ReadAll(file);
+    EXPECT_EQ(cards.size(), 1);
+    EXPECT_TRUE(cards.value(0).complete);
+    return cards.value(0);
+}
+
+const VCardProperty *Find(const VCard &card, const QString &name)
+{
+    for (const VCardProperty &property : card.properties) {
+        if (property.name == name)
+            return &property;
+    }
+    return nullptr;
+}
+
+QByteArray Card21(const QByteArray &lines)
+{
+    return "BEGIN:VCARD\r\nVERSION:2.1\r\n" + lines + "END:VCARD\r\n";
+}
+
+QByteArray Card30(const QByteArray &lines)
+{
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\n" + lines + "END:VCARD\r\n";
+}
+
+QByteArray Utf16WithMark(const QString &text)
+{
+    return QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)(text);
+}
+
+struct ValueCase {
+    const char *what;
+    QByteArray file;
+    QString property;
+    QStringList components;
+};
+
+void PrintTo(const ValueCase &value, std::ostream *out)
+{
+    *out << value.what;
+}
+
+class ReadValue : public ::testing::TestWithParam<ValueCase> {};
+
+const ValueCase ValueCases[] = {
+    {"folded with a space and with a tab", Card30("NOTE:one long\r\n  line\r\n\t of text\r\n"), "NOTE", {"one long line of text"}},
+    {"folded inside a character", Card30("FN:J\xC3\r\n \xB6rg\r\n"), "FN", {QString::fromUtf8("Jörg")}},
+    {"quoted-printable with soft line breaks", Card21("NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:caf=C3=A9 =\r\nau =\r\nlait=0D=0Anext\r\n"), "NOTE", {QString::fromUtf8("café au lait\r\nnext")}},
+    {"quoted-printable as a bare parameter", Card21("N;QUOTED-PRINTABLE:M=C3=BCller;Hans\r\n"), "N", {QString::fromUtf8("Müller"), "Hans"}},
+    {"quoted-printable folded after its soft breaks", Card21("NOTE;ENCODING=QUOTED-PRINTABLE:a=C3=\r\n =A9=\r\n\t=20b\r\n"), "NOTE", {QString::fromUtf8("aé b")}},
+    {"ISO-8859-1", Card21("FN;CHARSET=ISO-8859-1:Ren\xE9\r\n"), "FN", {QString::fromUtf8("René")}},
+    {"Windows-1252", Card21("FN;CHARSET=windows-1252:\x93\x80 5\x94\r\n"), "FN", {QString::fromUtf8("“€ 5”")}},
+    {"Windows-1252 in quoted-printable", Card21("FN;CHARSET=CP1252;ENCODING=QUOTED-PRINTABLE:=80=E9\r\n"), "FN", {QString::fromUtf8("€é")}},
+    {"invalid UTF-8", Card30("FN:A\xFF" "B\r\n"), "FN", {QString::fromUtf8("A\xEF\xBF\xBD" "B")}},
+    {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + Card30("FN:Ann\r\n"), "FN", {"Ann"}},
+    {"UTF-16 with its byte-order mark", Utf16WithMark(QString::fromUtf8(Card30("FN:Zoë\r\n"))), "FN", {QString::fromUtf8("Zoë")}},
+    {"LF line ends", "BEGIN:VCARD\nVERSION:3.0\nNOTE:a\n b\nEND:VCARD\n", "NOTE", {"ab"}},
+    {"lower-case names", "begin:vcard\r\nversion:3.0\r\nfn:Ann\r\nend:vcard\r\n", "FN", {"Ann"}},
+    {"group prefix", Card30("item1.EMAIL;type=INTERNET:a@example.com\r\n"), "EMAIL", {"a@example.com"}},
+    {"escapes of 3.0", Card30("NOTE:a\\, b\\; c\\\\d\\ne\\Nf\\x\r\n"), "NOTE", {"a, b; c\\d\ne\nf\\x"}},
+    {"2.1 has no escaped line breaks", Card21("NOTE:C:\\new\\; x\r\n"), "NOTE", {"C:\\new; x"}},
+    {"structured value", Card30("ADR:;;12 Main St\\; Flat 2;Town;;;\r\n"), "ADR", {"", "", "12 Main St; Flat 2", "Town", "", "", ""}},
+    {"colon inside a quoted parameter", Card30("ADR;LABEL=\"a: b\":;;Street;;;;\r\n"), "ADR", {"", "", "Street", "", "", "", ""}},
+    {"a line break written unescaped", Card30("NOTE:first\r\nsecond line\r\nFN:Ann\r\n"), "NOTE", {"first\nsecond line"}},
+    {"empty lines inside a card", Card30("\r\nFN:Ann\r\n\r\n"), "FN", {"Ann"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Grammar, ReadValue, ::testing::ValuesIn(ValueCases));
+
+} // namespace
+
+TEST_P(ReadValue, GivesTheTextTheFileMeant)
+{
+    const VCard card = OnlyCard(GetParam().file);
+    const VCardProperty *property = Find(card, GetParam().property);
+    ASSERT_NE(property, nullptr);
+    EXPECT_EQ(property->components, GetParam().components);
+}
+
+TEST(VCardReader, ReadsGroupsTypesAndEncodingsOfEveryVersion)
+{
+    const VCard card = OnlyCard(Card30("item1.TEL;type=work;TYPE=voice,pref:1\r\n"
+                                       "TEL;HOME;FAX:2\r\n"
+                                       "TEL;TYPE=\"cell,text\";VALUE=uri:tel:+3\r\n"));
+    ASSERT_EQ(card.properties.size(), 4);
+    const VCardProperty &work = card.properties.at(1);
+    EXPECT_EQ(work.group, QStringLiteral("item1"));
+    EXPECT_EQ(work.parameters.value(QStringLiteral("TYPE")), QStringList({"work", "voice", "pref"}));
+    EXPECT_TRUE(work.HasType(QStringLiteral("WORK")));
+    EXPECT_EQ(card.properties.at(2).parameters.value(QStringLiteral("TYPE")), QStringList({"HOME", "FAX"}));
+    EXPECT_EQ(card.properties.at(3).parameters.value(QStringLiteral("TYPE")), QStringList({"cell", "text"}));
+    EXPECT_EQ(card.properties.at(3).Parameter(QStringLiteral("VALUE")), QStringLiteral("uri"));
+}
+
+TEST(VCardReader, ReadsEveryCardAndPassesOverLinesBetweenThem)
+{
+    const QList<VCard> cards = ReadAll("garbage before\r\n" + Card30("FN:Ann\r\n") + "between\r\n\r\n"
+                                       + Card21("FN:Bob\r\n") + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Cy\r\nEND:VCARD");
+    ASSERT_EQ(cards.size(), 3);
+    EXPECT_EQ(cards.at(0).line, 2);
+    EXPECT_EQ(cards.at(1).line, 8);
+    EXPECT_EQ(cards.at(2).line, 12);
+    EXPECT_EQ(Find(cards.at(2), QStringLiteral("FN"))->Text(), QStringLiteral("Cy"));
+}
+
+TEST(VCardReader, ACardWithoutEndIsIncompleteAndTheNextOneStillRead)
+{
+    const QList<VCard> cards = ReadAll("BEGIN:VCARD\r\nFN:Ann\r\n" + Card30("FN:Bob\r\n") + "BEGIN:VCARD\r\nFN:Cy\r\n");
+    ASSERT_EQ(cards.size(), 3);
+    EXPECT_FALSE(cards.at(0).complete);
+    EXPECT_EQ(cards.at(0).line, 1);
+    EXPECT_TRUE(cards.at(1).complete);
+    EXPECT_EQ(Find(cards.at(1), QStringLiteral("FN"))->Text(), QStringLiteral("Bob"));
+    EXPECT_FALSE(cards.at(2).complete);
+    EXPECT_EQ(cards.at(2).line, 7);
+}
+
+TEST(VCardReader, ACardWhoseFirstLineIsNoPropertyCannotBeRead)
+{
+    const QList<VCard> cards = ReadAll("BEGIN:VCARD\r\nno property here\r\nFN:Ann\r\nEND:VCARD\r\n" + Card30("FN:Bob\r\n"));
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_FALSE(cards.at(0).complete);
+    EXPECT_TRUE(cards.at(1).complete);
+}
+
+// Binary values of each version are marked and not kept, and the property after them is
+// read as it was written.
+TEST(VCardReader, PassesOverBinaryDataOfEveryVersion)
+{
+    const QByteArray files[] = {
+        Card30("PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQ\r\n AAAQABAAD/2wBDAAMCAgICAgMCAgIDAwMDBAYEBAQEBAgGBgUGCQgKCgkICQkKDA8M\r\nFN:Ann\r\n"),
+        Card21("PHOTO;ENCODING=BASE64;JPEG:/9j/4AAQSkZJRgABAQ\r\nAAAQABAAD/2wBDAAMCAgICAgMCAgID\r\nAwMDBAYEBAQEBAgGBgUGCQgKCgkICQkKDA8M\r\n\r\nFN:Ann\r\n"),
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nPHOTO:data:image/jpeg;base64,/9j/4AAQSkZJRgABAQ\r\n AAAQABAAD/2wBD\r\nFN:Ann\r\nEND:VCARD\r\n",
+    };
+    for (const QByteArray &file : files) {
+        const VCard card = OnlyCard(file);
+        ASSERT_EQ(card.properties.size(), 3) << file.toStdString();
+        EXPECT_TRUE(card.properties.at(1).binary);
+        EXPECT_TRUE(card.properties.at(1).components.isEmpty());
+        EXPECT_EQ(card.properties.at(2).Text(), QStringLiteral("Ann"));
+    }
+}
+
+TEST(VCardReader, NotesEachUnknownCharsetOnceAndReadsItAsUtf8)
+{
+    QStringList unknown;
+    const QList<VCard> cards = ReadAll(Card21("FN;CHARSET=KOI8-R:Ann\xC3\xA9\r\nNOTE;CHARSET=koi8-r:x\r\n")
+                                           + Card21("FN;CHARSET=Big5:Bob\r\n"),
+                                       &unknown);
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(Find(cards.at(0), QStringLiteral("FN"))->Text(), QString::fromUtf8("Anné"));
+    EXPECT_EQ(unknown, QStringList({"KOI8-R", "Big5"}));
+}
+
+TEST(VCardReader, AFileWithoutCardsHasNone)
+{
+    const QByteArray files[] = {QByteArray(), QByteArray("just some text\r\nwith: a colon\r\n"),
+                                QByteArray("\x00\x01\xFF\xFE\x00garbage\n\x89PNG\r\n", 19)};
+    for (const QByteArray &file : files) {
+        QBuffer buffer;
+        buffer.setData(file);
+        buffer.open(QIODevice::ReadOnly);
+        VCardReader reader(buffer);
+        VCard card;
+        EXPECT_FALSE(reader.Read(card));
+        EXPECT_FALSE(reader.FoundCard());
+    }
+}
+
+// A line past the limit makes its card unreadable without holding the rest of it, and the
+// cards after it are read; in binary data such a line is only passed over.
+TEST(VCardReader, ALineTooLongSpoilsOnlyItsOwnCard)
+{
+    const QByteArray huge(LineSource::MaxLineBytes + 10, 'x');
+    const QList<VCard> cards = ReadAll(Card30("NOTE:" + huge + "\r\n") + Card30("PHOTO;ENCODING=b:" + huge + "\r\nFN:Ann\r\n")
+                                       + Card30("FN:Bob\r\n"));
+    ASSERT_EQ(cards.size(), 3);
+    EXPECT_FALSE(cards.at(0).complete);
+    EXPECT_TRUE(cards.at(1).complete);
+    EXPECT_TRUE(cards.at(2).complete);
+}
+
+TEST(VCardReader, ACardPastItsSizeLimitCannotBeRead)
+{
+    QByteArray note = "NOTE:x\r\n";
+    const QByteArray fold = " " + QByteArray(1024 * 1024 - 3, 'y') + "\r\n";
+    for (qsizetype size = 0; size <= VCardReader::MaxCardBytes; size += fold.size() - 3)
+        note += fold;
+    const QList<VCard> cards = ReadAll(Card30(note) + Card30("FN:Bob\r\n"));
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_FALSE(cards.at(0).complete);
+    EXPECT_TRUE(cards.at(1).complete);
+}
+
+TEST(VCardReader, AReadFailureIsThrownWithTheSystemsReason)
+{
+    QBuffer unopened;
+    VCardReader reader(unopened);
+    VCard card;
+    try {
+        reader.Read(card);
+        FAIL() << "no error";
+    } catch (const PelmoraError &error) {
+        EXPECT_FALSE(error.message().isEmpty());
+    }
+}
