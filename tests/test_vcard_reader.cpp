@@ -3,6 +3,7 @@
 #include "vcard/VCardReader.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
@@ -93,6 +94,57 @@ const ValueCase ValueCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Grammar, ReadValue, ::testing::ValuesIn(ValueCases));
+
+// A file of the same card again and again, made as it is read, so that the test itself
+// holds none of it.
+class RepeatedCard : public QIODevice {
+public:
+    RepeatedCard(QByteArray card, qint64 count)
+        : m_card(std::move(card)), m_size(m_card.size() * count)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        qint64 done = 0;
+        while (done < maxSize && m_at < m_size) {
+            const qint64 offset = m_at % m_card.size();
+            const qint64 piece = std::min(maxSize - done, std::min(m_card.size() - offset, m_size - m_at));
+            memcpy(data + done, m_card.constData() + offset, size_t(piece));
+            done += piece;
+            m_at += piece;
+        }
+        return done;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_card;
+    qint64 m_size;
+    qint64 m_at = 0;
+};
+
+// The most memory the process has held since the last reset, in bytes.
+qint64 PeakMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return -1;
+}
+
+void ResetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
 
 } // namespace
 
@@ -230,4 +282,29 @@ TEST(VCardReader, AReadFailureIsThrownWithTheSystemsReason)
     } catch (const PelmoraError &error) {
         EXPECT_FALSE(error.message().isEmpty());
     }
+}
+
+// 200,000 cards, 100 MB: the reader holds a piece of the file and one card at a time.
+TEST(VCardReader, ReadsA100MegabyteFileInSmallMemory)
+{
+    const QByteArray card = Card30("FN:Contact with a long name\r\nN:name;Contact;;;\r\n"
+                                   "ADR;TYPE=HOME:;Flat 2;12 Long Street;Some Town;;12345;Country\r\n"
+                                   "TEL;TYPE=HOME,VOICE:+1 555 0100\r\nTEL;TYPE=CELL:+1 555 0101\r\n"
+                                   "EMAIL;TYPE=INTERNET:contact@example.org\r\nURL:http://www.example.org/~contact\r\n"
+                                   "NOTE:Met at the conference.\\nLikes tea. Call after six. A note that is folded over\r\n"
+                                   "  two lines, as many writers fold long values.\r\n"
+                                   "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAMCAgICAgMCAgIDAwMDBAYEBAQEBAgGBgUGCQgKCgkI\r\n");
+    const qint64 count = 200000;
+    RepeatedCard file(card, count);
+    ASSERT_GE(card.size() * count, 100 * 1000 * 1000);
+    ResetPeakMemory();
+    const qint64 before = PeakMemory();
+    VCardReader reader(file);
+    qint64 read = 0;
+    for (VCard next; reader.Read(next) && next.complete && next.properties.size() == 10;)
+        ++read;
+    EXPECT_EQ(read, count);
+#if !defined(__SANITIZE_ADDRESS__) // its quarantine keeps what was freed
+    EXPECT_LT(PeakMemory() - before, 16 * 1024 * 1024);
+#endif
 }

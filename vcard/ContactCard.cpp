@@ -1,8 +1,8 @@
 #include "vcard/ContactCard.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QUuid>
+#include <algorithm>
 
 namespace {
 
@@ -141,10 +141,27 @@ const QHash<QString, QString> Labels = {
     {QStringLiteral("MEMBER"), QStringLiteral("Member")},
 };
 
-QString withCrLf(QString text)
+QString withCrLf(const QString &text)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    return text.contains(u'\r') || text.contains(u'\n') ? text.replace(lineBreak, QStringLiteral("\r\n")) : text;
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
+    QString lines;
+    lines.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            lines += QLatin1String("\r\n");
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            lines += text[i];
+        }
+    }
+    return lines;
+}
+
+bool isEmpty(const QStringList &parts)
+{
+    return std::all_of(parts.cbegin(), parts.cend(), [](const QString &part) { return part.isEmpty(); });
 }
 
 QString joinedParts(const QStringList &parts, const QString &separator)
@@ -194,13 +211,17 @@ QStringList columnsOf(const QList<TypedColumn> &typed)
         columns << column.column;
     return columns;
 }
+const QStringList TelephoneColumnNames = columnsOf(TelephoneColumns);
+const QStringList EmailColumnNames = columnsOf(EmailColumns);
 
 // The columns a value may go to, the first empty one taking it: the one it was written
 // from, where it names one of its kind, or those of its kind in order.
-QStringList namedOr(const VCardProperty &value, const QList<TypedColumn> &typed, const QStringList &otherwise)
+QStringList namedOr(const VCardProperty &value, const QStringList &ofItsKind, const QStringList &otherwise)
 {
+    if (!value.parameters.contains(ColumnParameter))
+        return otherwise;
     const QString named = value.Parameter(ColumnParameter).toLower();
-    return columnsOf(typed).contains(named) ? QStringList{named} : otherwise;
+    return ofItsKind.contains(named) ? QStringList{named} : otherwise;
 }
 
 // Where a number belongs by its types; an untyped number has no place of its own and later
@@ -216,7 +237,7 @@ QStringList telephoneColumns(const VCardProperty &number)
         byType = {QStringLiteral("biz1"), QStringLiteral("biz2")};
     else if (number.HasType(QStringLiteral("HOME")))
         byType = {QStringLiteral("home1")};
-    return namedOr(number, TelephoneColumns, byType);
+    return namedOr(number, TelephoneColumnNames, byType);
 }
 
 // One card read into the columns; what finds no column becomes a labelled line of the notes.
@@ -283,7 +304,7 @@ private:
             ++m_binaryLeftOut;
             return;
         }
-        if (CardBookkeeping.contains(name) || joinedParts(property.components, {}).isEmpty()
+        if (CardBookkeeping.contains(name) || isEmpty(property.components)
             || m_placed.contains(&property))
             return;
         if (name == u"FN" && m_name.isEmpty())
@@ -294,7 +315,7 @@ private:
             m_notes << withCrLf(property.Text());
         else if (!(name == u"ADR" && fillFirstEmpty({Address}, addressLines(property)))
                  && !(name == u"URL" && fillFirstEmpty({Website}, property.Text()))
-                 && !(name == u"EMAIL" && fillFirstEmpty(namedOr(property, EmailColumns, columnsOf(EmailColumns)), property.Text())))
+                 && !(name == u"EMAIL" && fillFirstEmpty(namedOr(property, EmailColumnNames, EmailColumnNames), property.Text())))
             m_labelled << labelledLine(property);
     }
 

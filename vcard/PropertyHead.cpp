@@ -69,10 +69,12 @@ void addParameter(PropertyHead &head, const QByteArray &text)
         head.parameters[name] << unquoted(value);
 }
 
-bool isDataUriInBase64(const QByteArray &value)
+bool isDataUriInBase64(const QByteArray &line, qsizetype start)
 {
-    return value.left(5).compare("data:", Qt::CaseInsensitive) == 0
-        && value.left(value.indexOf(',')).toLower().contains(";base64");
+    if (line.size() - start < 5 || qstrnicmp(line.constData() + start, "data:", 5) != 0)
+        return false;
+    const qsizetype comma = line.indexOf(',', start);
+    return line.mid(start, comma < 0 ? -1 : comma - start).toLower().contains(";base64");
 }
 
 } // namespace
@@ -98,6 +100,6 @@ bool ParsePropertyHead(const QByteArray &line, PropertyHead &head)
         head.binary = head.binary || encoding.compare(u"B", Qt::CaseInsensitive) == 0
             || encoding.compare(u"BASE64", Qt::CaseInsensitive) == 0;
     }
-    head.binary = head.binary || isDataUriInBase64(line.mid(head.valueStart, 256)); // its head is short
+    head.binary = head.binary || isDataUriInBase64(line, head.valueStart);
     return true;
 }

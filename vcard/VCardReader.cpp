@@ -9,6 +9,8 @@ namespace {
 
 bool isCardLine(const QByteArray &line, const char *keyword)
 {
+    if (line.isEmpty() || (line[0] | 0x20) != (keyword[0] | 0x20))
+        return false;
     const qsizetype colon = line.indexOf(':');
     return colon > 0 && line.left(colon).trimmed().compare(keyword, Qt::CaseInsensitive) == 0
         && line.mid(colon + 1).trimmed().compare("VCARD", Qt::CaseInsensitive) == 0;
@@ -97,7 +99,7 @@ void VCardReader::readProperty(QList<PendingProperty> &pending)
         if (!head.binary)
             keep(property.value, line.mid(head.valueStart));
         readContinuations(property);
-        pending << property;
+        pending << std::move(property);
     }
 }
 

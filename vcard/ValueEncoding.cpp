@@ -1,6 +1,8 @@
 #include "vcard/ValueEncoding.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace ValueEncoding {
 
@@ -83,17 +85,20 @@ Decoded DecodeCharset(QByteArrayView bytes, const QString &charset)
     return {QString::fromUtf8(bytes), false};
 }
 
-QStringList SplitComponents(QStringView value, bool lineBreakEscapes)
+QStringList SplitComponents(const QString &value, bool lineBreakEscapes)
 {
+    if (!value.contains(u';') && !value.contains(u'\\'))
+        return {value};
     QStringList components;
     QString part;
+    qsizetype from = 0; // the text since here is not yet in part
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value[i];
+        if ((c != u';' && c != u'\\') || (c == u'\\' && i + 1 == value.size()))
+            continue;
+        part += QStringView(value).mid(from, i - from);
         if (c == u';') {
-            components << part;
-            part.clear();
-        } else if (c != u'\\' || i + 1 == value.size()) {
-            part += c;
+            components << std::exchange(part, QString());
         } else {
             const QChar next = value[++i];
             if (next == u'\\' || next == u';' || next == u',')
@@ -103,28 +108,37 @@ QStringList SplitComponents(QStringView value, bool lineBreakEscapes)
             else
                 part.append(c).append(next);
         }
+        from = i + 1;
     }
+    part += QStringView(value).mid(from);
     components << part;
     return components;
 }
 
-QString Escape(QStringView text)
+QString Escape(const QString &text)
 {
+    const auto special = [](QChar c) { return c == u'\\' || c == u';' || c == u',' || c == u'\r' || c == u'\n'; };
+    if (std::none_of(text.cbegin(), text.cend(), special))
+        return text;
     QString escaped;
     escaped.reserve(text.size() + 8);
+    qsizetype from = 0; // the text since here is not yet in escaped
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == u'\\' || c == u';' || c == u',') {
-            escaped += u'\\';
-            escaped += c;
-        } else if (c == u'\r' || c == u'\n') {
+        if (!special(c))
+            continue;
+        escaped += QStringView(text).mid(from, i - from);
+        if (c == u'\r' || c == u'\n') {
             escaped += QLatin1String("\\n");
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
         } else {
+            escaped += u'\\';
             escaped += c;
         }
+        from = i + 1;
     }
+    escaped += QStringView(text).mid(from);
     return escaped;
 }
 

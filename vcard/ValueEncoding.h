@@ -4,7 +4,6 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 
 // How a value's bytes in a file become text and back: quoted-printable, character sets and
 // the backslash escapes.
@@ -25,9 +24,9 @@ Decoded DecodeCharset(QByteArrayView bytes, const QString &charset);
 // Splits at the semicolons that no backslash escapes and resolves the escapes in each part:
 // \\ \; \, always, and \n \N (a line break) when lineBreakEscapes is set; a backslash before
 // any other character is kept with it.
-QStringList SplitComponents(QStringView value, bool lineBreakEscapes);
+QStringList SplitComponents(const QString &value, bool lineBreakEscapes);
 
 // The text with \ ; , and line breaks (CR LF, LF or CR) escaped.
-QString Escape(QStringView text);
+QString Escape(const QString &text);
 
 } // namespace ValueEncoding
