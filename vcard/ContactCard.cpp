@@ -23,21 +23,28 @@ const QString ColumnParameter = QStringLiteral("X-PELMORA-FIELD");
 // same way (see CardReading below).
 struct TypedColumn {
     QString column;
-    QStringList types;
+    // TYPE and its values, made once: every property written shares them.
+    QMap<QString, QStringList> parameters;
     // The column of the same kind that reading fills before this one.
     QString before;
 };
+
+TypedColumn typed(const char *column, const QStringList &types, const char *before = "")
+{
+    return {QLatin1String(column), {{QStringLiteral("TYPE"), types}}, QLatin1String(before)};
+}
+
 const QList<TypedColumn> TelephoneColumns = {
-    {QStringLiteral("home1"), {QStringLiteral("HOME"), QStringLiteral("VOICE")}, {}},
-    {QStringLiteral("home2"), {QStringLiteral("CELL")}, {}},
-    {QStringLiteral("fax1"), {QStringLiteral("HOME"), QStringLiteral("FAX")}, {}},
-    {QStringLiteral("biz1"), {QStringLiteral("WORK"), QStringLiteral("VOICE")}, {}},
-    {QStringLiteral("biz2"), {QStringLiteral("WORK"), QStringLiteral("VOICE")}, QStringLiteral("biz1")},
-    {QStringLiteral("fax2"), {QStringLiteral("WORK"), QStringLiteral("FAX")}, {}},
+    typed("home1", {QStringLiteral("HOME"), QStringLiteral("VOICE")}),
+    typed("home2", {QStringLiteral("CELL")}),
+    typed("fax1", {QStringLiteral("HOME"), QStringLiteral("FAX")}),
+    typed("biz1", {QStringLiteral("WORK"), QStringLiteral("VOICE")}),
+    typed("biz2", {QStringLiteral("WORK"), QStringLiteral("VOICE")}, "biz1"),
+    typed("fax2", {QStringLiteral("WORK"), QStringLiteral("FAX")}),
 };
 const QList<TypedColumn> EmailColumns = {
-    {QStringLiteral("email1"), {QStringLiteral("INTERNET")}, {}},
-    {QStringLiteral("email2"), {QStringLiteral("INTERNET")}, QStringLiteral("email1")},
+    typed("email1", {QStringLiteral("INTERNET")}),
+    typed("email2", {QStringLiteral("INTERNET")}, "email1"),
 };
 
 VCardProperty property(const QString &name, const QStringList &components)
@@ -71,10 +78,10 @@ void appendTyped(QList<VCardProperty> &card, const QString &name, const QList<Ty
         if (contact.value(typed.column).isEmpty())
             continue;
         VCardProperty written = property(name, {contact.value(typed.column)});
-        written.parameters.insert(QStringLiteral("TYPE"), typed.types);
+        written.parameters = typed.parameters;
         if (!typed.before.isEmpty() && contact.value(typed.before).isEmpty())
             written.parameters.insert(ColumnParameter, {typed.column});
-        card << written;
+        card << std::move(written);
     }
 }
 

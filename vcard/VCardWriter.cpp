@@ -32,27 +32,39 @@ void appendFolded(QByteArray &out, const QByteArray &line)
 }
 
 // A parameter value with a character that ends or separates values goes in double quotes.
-QString parameterValue(const QString &value)
+void appendParameterValue(QByteArray &line, const QString &value)
 {
-    return value.contains(u':') || value.contains(u';') || value.contains(u',') ? u'"' + value + u'"' : value;
+    const bool quoted = value.contains(u':') || value.contains(u';') || value.contains(u',');
+    if (quoted)
+        line += '"';
+    line += value.toUtf8();
+    if (quoted)
+        line += '"';
 }
 
-QByteArray propertyLine(const VCardProperty &property)
+// The property's unfolded line, made in line, whose room is kept from one property to the next.
+void makeLine(QByteArray &line, const VCardProperty &property)
 {
-    QString line = property.group.isEmpty() ? property.name : property.group + u'.' + property.name;
-    for (auto parameter = property.parameters.cbegin(); parameter != property.parameters.cend(); ++parameter) {
-        QStringList values;
-        for (const QString &value : parameter.value())
-            values << parameterValue(value);
-        line += u';' + parameter.key() + u'=' + values.join(u',');
+    line.resize(0);
+    if (!property.group.isEmpty()) {
+        line += property.group.toUtf8();
+        line += '.';
     }
-    line += u':';
+    line += property.name.toUtf8();
+    for (auto parameter = property.parameters.cbegin(); parameter != property.parameters.cend(); ++parameter) {
+        line += ';';
+        line += parameter.key().toUtf8();
+        for (qsizetype i = 0; i < parameter.value().size(); ++i) {
+            line += i == 0 ? '=' : ',';
+            appendParameterValue(line, parameter.value().at(i));
+        }
+    }
+    line += ':';
     for (qsizetype i = 0; i < property.components.size(); ++i) {
         if (i > 0)
-            line += u';';
-        line += ValueEncoding::Escape(property.components.at(i));
+            line += ';';
+        ValueEncoding::AppendEscaped(line, property.components.at(i));
     }
-    return line.toUtf8();
 }
 
 } // namespace
@@ -60,8 +72,11 @@ QByteArray propertyLine(const VCardProperty &property)
 void AppendCard(QByteArray &out, const QList<VCardProperty> &properties)
 {
     out += "BEGIN:VCARD\r\nVERSION:3.0\r\n";
-    for (const VCardProperty &property : properties)
-        appendFolded(out, propertyLine(property));
+    QByteArray line;
+    for (const VCardProperty &property : properties) {
+        makeLine(line, property);
+        appendFolded(out, line);
+    }
     out += "END:VCARD\r\n";
 }
 

@@ -1,6 +1,5 @@
 #include "vcard/ValueEncoding.h"
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -115,31 +114,28 @@ QStringList SplitComponents(const QString &value, bool lineBreakEscapes)
     return components;
 }
 
-QString Escape(const QString &text)
+void AppendEscaped(QByteArray &out, const QString &text)
 {
-    const auto special = [](QChar c) { return c == u'\\' || c == u';' || c == u',' || c == u'\r' || c == u'\n'; };
-    if (std::none_of(text.cbegin(), text.cend(), special))
-        return text;
-    QString escaped;
-    escaped.reserve(text.size() + 8);
-    qsizetype from = 0; // the text since here is not yet in escaped
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (!special(c))
+    // The characters escaped are ASCII, so the UTF-8 bytes can be escaped as they are.
+    const QByteArray bytes = text.toUtf8();
+    const char *data = bytes.constData();
+    qsizetype from = 0; // the bytes since here are not yet in out
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = data[i];
+        if (c != '\\' && c != ';' && c != ',' && c != '\r' && c != '\n')
             continue;
-        escaped += QStringView(text).mid(from, i - from);
-        if (c == u'\r' || c == u'\n') {
-            escaped += QLatin1String("\\n");
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+        out.append(data + from, i - from);
+        if (c == '\r' || c == '\n') {
+            out += "\\n";
+            if (c == '\r' && i + 1 < bytes.size() && data[i + 1] == '\n')
                 ++i;
         } else {
-            escaped += u'\\';
-            escaped += c;
+            out += '\\';
+            out += c;
         }
         from = i + 1;
     }
-    escaped += QStringView(text).mid(from);
-    return escaped;
+    out.append(data + from, bytes.size() - from);
 }
 
 } // namespace ValueEncoding

@@ -26,7 +26,7 @@ Decoded DecodeCharset(QByteArrayView bytes, const QString &charset);
 // any other character is kept with it.
 QStringList SplitComponents(const QString &value, bool lineBreakEscapes);
 
-// The text with \ ; , and line breaks (CR LF, LF or CR) escaped.
-QString Escape(const QString &text);
+// Appends the text in UTF-8 with \ ; , and line breaks (CR LF, LF or CR) escaped.
+void AppendEscaped(QByteArray &out, const QString &text);
 
 } // namespace ValueEncoding
