@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -103,7 +104,8 @@ TEST_F(VCardCommandTest, TheSummaryNamesWhatCouldNotBeTaken)
     }
 }
 
-// A file that could not be read at all stores nothing and is reported with its reason.
+// A file that could not be read at all stores nothing and is reported with its reason; a
+// pipe is refused rather than waited on.
 TEST_F(VCardCommandTest, AFileThatIsNoVCardStoresNothing)
 {
     QByteArray binary(64 * 1024, '\0');
@@ -111,6 +113,8 @@ TEST_F(VCardCommandTest, AFileThatIsNoVCardStoresNothing)
     for (char &byte : binary)
         byte = char(random.bounded(256));
     const QString missing = FilePath("missing.vcf");
+    const QString fifo = FilePath("pipe.vcf");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const struct {
         QString path;
         QString report;
@@ -119,6 +123,8 @@ TEST_F(VCardCommandTest, AFileThatIsNoVCardStoresNothing)
         {Written("notes.txt", "Call Ann: 555 0100\r\nBEGIN: lunch\r\n"), '"' + FilePath("notes.txt") + "\" is not a vCard file."},
         {Written("photo.jpg", binary), '"' + FilePath("photo.jpg") + "\" is not a vCard file."},
         {missing, "Cannot read \"" + missing + "\": No such file or directory."},
+        {files.path(), "Cannot read \"" + files.path() + "\": not a regular file."},
+        {fifo, "Cannot read \"" + fifo + "\": not a regular file."},
     };
     folder.Insert({Contact(QStringLiteral("K1"), QStringLiteral("Ann"))});
     Open();

@@ -9,6 +9,7 @@
 #include "store/Uni_Function.h"
 #include "ui/ContactFields.h"
 #include "ui/FileDialogs.h"
+#include "ui/WaitCursor.h"
 #include "ui/main/CodeListBox.h"
 #include "vcard/ContactCard.h"
 #include "vcard/ImportSummary.h"
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -55,6 +57,10 @@ void Tfrm_Main::ImportvCardFile1Click()
 // part-way keeps the contacts stored before it, and a file that is no vCard stores none.
 void Tfrm_Main::ImportvCardContacts(const QString &path, ImportSummary &summary)
 {
+    const WaitCursor busy;
+    // Opening a pipe or a device would wait for a writer that may never come.
+    if (QFileInfo::exists(path) && !QFileInfo(path).isFile())
+        throw PelmoraError(fileFailure("read", path, QStringLiteral("not a regular file")));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw PelmoraError(fileFailure("read", path, file.errorString()));
@@ -118,6 +124,7 @@ void Tfrm_Main::ExporttovCardFile1Click()
 // only once it is whole: a failure leaves no half file and the old one as it was.
 int Tfrm_Main::ExportvCardContacts(const QString &path)
 {
+    const WaitCursor busy;
     SqlText = SortbyName1->isChecked() ? Statements::SelectSortedByName : Statements::SelectAll;
     StaticQuery &query = DM_Main->qry_Pub;
     OpenQuery(query, SqlText);
