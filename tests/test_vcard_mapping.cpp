@@ -1,9 +1,7 @@
 #include "tests/Fixtures.h"
+#include "tests/VCardFiles.h"
 #include "vcard/ContactCard.h"
-#include "vcard/VCardReader.h"
-#include "vcard/VCardWriter.h"
 
-#include <QBuffer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,26 +11,12 @@ const QStringList Fields = {"contactname", "address", "home1", "home2", "fax1", 
 
 QByteArray Written(const ContactValues &contact)
 {
-    QByteArray file;
-    VCardWriter::AppendCard(file, CardFromContact(contact));
-    return file;
-}
-
-VCard ReadOne(const QByteArray &file)
-{
-    QBuffer buffer;
-    buffer.setData(file);
-    buffer.open(QIODevice::ReadOnly);
-    VCardReader reader(buffer);
-    VCard card;
-    EXPECT_TRUE(reader.Read(card));
-    EXPECT_TRUE(card.complete);
-    return card;
+    return WrittenCard(CardFromContact(contact));
 }
 
 CardContact Imported(const QByteArray &lines, const QByteArray &version = "3.0")
 {
-    return ContactFromCard(ReadOne("BEGIN:VCARD\r\nVERSION:" + version + "\r\n" + lines + "END:VCARD\r\n"));
+    return ContactFromCard(OnlyCard("BEGIN:VCARD\r\nVERSION:" + version + "\r\n" + lines + "END:VCARD\r\n"));
 }
 
 // The twelve fields, empty ones included, so that a difference names its column.
@@ -113,7 +97,7 @@ TEST(ContactCard, EveryFieldComesBackFromItsCard)
          {"email2", awkward}, {"notes", awkward + "\r\nOrganisation: not parsed back"}},
     };
     for (const ContactValues &contact : contacts) {
-        const CardContact back = ContactFromCard(ReadOne(Written(contact)));
+        const CardContact back = ContactFromCard(OnlyCard(Written(contact)));
         EXPECT_EQ(AllFields(back.fields), AllFields(contact));
         EXPECT_TRUE(back.named);
     }

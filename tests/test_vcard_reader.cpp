@@ -1,6 +1,6 @@
 #include "store/Errors.h"
 #include "tests/Fixtures.h"
-#include "vcard/VCardReader.h"
+#include "tests/VCardFiles.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -8,29 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QList<VCard> ReadAll(const QByteArray &file, QStringList *unknownCharsets = nullptr)
-{
-    QBuffer buffer;
-    buffer.setData(file);
-    buffer.open(QIODevice::ReadOnly);
-    VCardReader reader(buffer);
-    QList<VCard> cards;
-    for (VCard card; reader.Read(card);)
-        cards << card;
-    if (unknownCharsets)
-        *unknownCharsets = reader.UnknownCharsets();
-    return cards;
-}
-
-// The one card of a file, which must be complete.
-VCard OnlyCard(const QByteArray &file)
-{
-    const QList<VCard> cards = ReadAll(file);
-    EXPECT_EQ(cards.size(), 1);
-    EXPECT_TRUE(cards.value(0).complete);
-    return cards.value(0);
-}
 
 const VCardProperty *Find(const VCard &card, const QString &name)
 {
@@ -173,7 +150,7 @@ TEST(VCardReader, ReadsGroupsTypesAndEncodingsOfEveryVersion)
 
 TEST(VCardReader, ReadsEveryCardAndPassesOverLinesBetweenThem)
 {
-    const QList<VCard> cards = ReadAll("garbage before\r\n" + Card30("FN:Ann\r\n") + "between\r\n\r\n"
+    const QList<VCard> cards = ReadCards("garbage before\r\n" + Card30("FN:Ann\r\n") + "between\r\n\r\n"
                                        + Card21("FN:Bob\r\n") + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Cy\r\nEND:VCARD");
     ASSERT_EQ(cards.size(), 3);
     EXPECT_EQ(cards.at(0).line, 2);
@@ -184,7 +161,7 @@ TEST(VCardReader, ReadsEveryCardAndPassesOverLinesBetweenThem)
 
 TEST(VCardReader, ACardWithoutEndIsIncompleteAndTheNextOneStillRead)
 {
-    const QList<VCard> cards = ReadAll("BEGIN:VCARD\r\nFN:Ann\r\n" + Card30("FN:Bob\r\n") + "BEGIN:VCARD\r\nFN:Cy\r\n");
+    const QList<VCard> cards = ReadCards("BEGIN:VCARD\r\nFN:Ann\r\n" + Card30("FN:Bob\r\n") + "BEGIN:VCARD\r\nFN:Cy\r\n");
     ASSERT_EQ(cards.size(), 3);
     EXPECT_FALSE(cards.at(0).complete);
     EXPECT_EQ(cards.at(0).line, 1);
@@ -196,7 +173,7 @@ TEST(VCardReader, ACardWithoutEndIsIncompleteAndTheNextOneStillRead)
 
 TEST(VCardReader, ACardWhoseFirstLineIsNoPropertyCannotBeRead)
 {
-    const QList<VCard> cards = ReadAll("BEGIN:VCARD\r\nno property here\r\nFN:Ann\r\nEND:VCARD\r\n" + Card30("FN:Bob\r\n"));
+    const QList<VCard> cards = ReadCards("BEGIN:VCARD\r\nno property here\r\nFN:Ann\r\nEND:VCARD\r\n" + Card30("FN:Bob\r\n"));
     ASSERT_EQ(cards.size(), 2);
     EXPECT_FALSE(cards.at(0).complete);
     EXPECT_TRUE(cards.at(1).complete);
@@ -223,7 +200,7 @@ TEST(VCardReader, PassesOverBinaryDataOfEveryVersion)
 TEST(VCardReader, NotesEachUnknownCharsetOnceAndReadsItAsUtf8)
 {
     QStringList unknown;
-    const QList<VCard> cards = ReadAll(Card21("FN;CHARSET=KOI8-R:Ann\xC3\xA9\r\nNOTE;CHARSET=koi8-r:x\r\n")
+    const QList<VCard> cards = ReadCards(Card21("FN;CHARSET=KOI8-R:Ann\xC3\xA9\r\nNOTE;CHARSET=koi8-r:x\r\n")
                                            + Card21("FN;CHARSET=Big5:Bob\r\n"),
                                        &unknown);
     ASSERT_EQ(cards.size(), 2);
@@ -251,7 +228,7 @@ TEST(VCardReader, AFileWithoutCardsHasNone)
 TEST(VCardReader, ALineTooLongSpoilsOnlyItsOwnCard)
 {
     const QByteArray huge(LineSource::MaxLineBytes + 10, 'x');
-    const QList<VCard> cards = ReadAll(Card30("NOTE:" + huge + "\r\n") + Card30("PHOTO;ENCODING=b:" + huge + "\r\nFN:Ann\r\n")
+    const QList<VCard> cards = ReadCards(Card30("NOTE:" + huge + "\r\n") + Card30("PHOTO;ENCODING=b:" + huge + "\r\nFN:Ann\r\n")
                                        + Card30("FN:Bob\r\n"));
     ASSERT_EQ(cards.size(), 3);
     EXPECT_FALSE(cards.at(0).complete);
@@ -265,7 +242,7 @@ TEST(VCardReader, ACardPastItsSizeLimitCannotBeRead)
     const QByteArray fold = " " + QByteArray(1024 * 1024 - 3, 'y') + "\r\n";
     for (qsizetype size = 0; size <= VCardReader::MaxCardBytes; size += fold.size() - 3)
         note += fold;
-    const QList<VCard> cards = ReadAll(Card30(note) + Card30("FN:Bob\r\n"));
+    const QList<VCard> cards = ReadCards(Card30(note) + Card30("FN:Bob\r\n"));
     ASSERT_EQ(cards.size(), 2);
     EXPECT_FALSE(cards.at(0).complete);
     EXPECT_TRUE(cards.at(1).complete);

@@ -1,8 +1,6 @@
 #include "tests/Fixtures.h"
-#include "vcard/VCardReader.h"
-#include "vcard/VCardWriter.h"
+#include "tests/VCardFiles.h"
 
-#include <QBuffer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,24 +11,6 @@ VCardProperty Note(const QString &text)
     note.name = QStringLiteral("NOTE");
     note.components = {text};
     return note;
-}
-
-QByteArray Written(const QList<VCardProperty> &properties)
-{
-    QByteArray file;
-    VCardWriter::AppendCard(file, properties);
-    return file;
-}
-
-QString ReadBack(const QByteArray &file)
-{
-    QBuffer buffer;
-    buffer.setData(file);
-    buffer.open(QIODevice::ReadOnly);
-    VCardReader reader(buffer);
-    VCard card;
-    EXPECT_TRUE(reader.Read(card));
-    return card.properties.value(1).Text();
 }
 
 } // namespace
@@ -44,7 +24,7 @@ TEST(VCardWriter, FoldsAt75OctetsWithoutSplittingACharacter)
     for (const QString &text : texts) {
         for (int shift = 0; shift < 4; ++shift) {
             const QString shifted = QString(shift, u'-') + text;
-            const QByteArray file = Written({Note(shifted)});
+            const QByteArray file = WrittenCard({Note(shifted)});
             const QList<QByteArray> lines = file.split('\n');
             EXPECT_TRUE(lines.last().isEmpty());
             for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
@@ -53,7 +33,7 @@ TEST(VCardWriter, FoldsAt75OctetsWithoutSplittingACharacter)
                 EXPECT_LE(line.size() - 1, 75) << line.toStdString();
                 EXPECT_EQ(QString::fromUtf8(line).toUtf8(), line) << "a character was split: " << line.toStdString();
             }
-            EXPECT_EQ(ReadBack(file), shifted);
+            EXPECT_EQ(OnlyCard(file).properties.value(1).Text(), shifted);
         }
     }
 }
@@ -63,7 +43,7 @@ TEST(VCardWriter, EscapesEveryCharacterThatWouldEndOrSplitAValue)
     VCardProperty address;
     address.name = QStringLiteral("ADR");
     address.components = {QString(), QStringLiteral("a;b"), QStringLiteral("c,d\\e\r\nf\ng\rh")};
-    EXPECT_EQ(Written({address}),
+    EXPECT_EQ(WrittenCard({address}),
               QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nADR:;a\\;b;c\\,d\\\\e\\nf\\ng\\nh\r\nEND:VCARD\r\n"));
 }
 
@@ -75,6 +55,6 @@ TEST(VCardWriter, WritesGroupsAndQuotesParameterValuesThatNeedIt)
     telephone.parameters.insert(QStringLiteral("TYPE"), {QStringLiteral("WORK"), QStringLiteral("VOICE")});
     telephone.parameters.insert(QStringLiteral("X-NOTE"), {QStringLiteral("a:b;c")});
     telephone.components = {QStringLiteral("1")};
-    EXPECT_EQ(Written({telephone}),
+    EXPECT_EQ(WrittenCard({telephone}),
               QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nitem1.TEL;TYPE=WORK,VOICE;X-NOTE=\"a:b;c\":1\r\nEND:VCARD\r\n"));
 }

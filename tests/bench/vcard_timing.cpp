@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -63,8 +64,9 @@ qint64 PlainRead(const QString &path, qint64 &lines)
     return timer.elapsed();
 }
 
-// Milliseconds the command took, run on the window with its dialog answered with path.
-qint64 Timed(Tfrm_Main &window, const char *command, const QString &path)
+// Runs the command on the window with its dialog answered with path, and prints the time it
+// took beside the time of a plain read of the file.
+void TimeAndReport(Tfrm_Main &window, const char *command, const QString &path, const QString &what)
 {
     SetFileDialogHandler([&path](const FileDialogRequest &) { return path; });
     QElapsedTimer timer;
@@ -72,22 +74,29 @@ qint64 Timed(Tfrm_Main &window, const char *command, const QString &path)
     window.findChild<QAction *>(QLatin1String(command))->trigger();
     const qint64 elapsed = timer.elapsed();
     SetFileDialogHandler({});
-    return elapsed;
+    qint64 lines = 0;
+    const qint64 plain = PlainRead(path, lines);
+    std::printf("%s: %lld ms; a plain read of its %.1f MB file (%lld lines): %lld ms\n", qPrintable(what),
+                static_cast<long long>(elapsed), double(QFile(path).size()) / 1e6, static_cast<long long>(lines),
+                static_cast<long long>(plain));
 }
 
 struct Folder {
     QTemporaryDir dir{QDir::current().filePath(QStringLiteral("vcard-timing-XXXXXX"))};
     QString Path(const char *name) const { return QDir(dir.path()).filePath(QLatin1String(name)); }
-    bool MakeDatabase() const { return CreateContactsFile(Path("contacts.dat").toStdString()).empty(); }
 };
 
-void Report(const char *what, qint64 milliseconds, const QString &path)
+// A new contacts.dat and a file of cards beside it, with the main window open on them.
+bool OnNewDatabase(int cards, const std::function<void(Tfrm_Main &, const Folder &)> &timings)
 {
-    qint64 lines = 0;
-    const qint64 plain = PlainRead(path, lines);
-    std::printf("%s: %lld ms; a plain read of its %.1f MB file (%lld lines): %lld ms\n", what,
-                static_cast<long long>(milliseconds), double(QFile(path).size()) / 1e6, static_cast<long long>(lines),
-                static_cast<long long>(plain));
+    const Folder folder;
+    if (!CreateContactsFile(folder.Path("contacts.dat").toStdString()).empty()
+        || !WriteFile(folder.Path("cards.vcf"), SampleCards(cards)))
+        return false;
+    TDM_Main module;
+    Tfrm_Main window(folder.dir.path());
+    timings(window, folder);
+    return true;
 }
 
 } // namespace
@@ -105,31 +114,16 @@ int main(int argc, char *argv[])
         return IDOK;
     });
 
-    const Folder importing;
-    if (!importing.MakeDatabase() || !WriteFile(importing.Path("cards.vcf"), SampleCards(importCards)))
-        return 1;
-    {
-        TDM_Main module;
-        Tfrm_Main window(importing.dir.path());
-        const qint64 elapsed = Timed(window, "ImportvCardFile1", importing.Path("cards.vcf"));
-        Report(qPrintable(QStringLiteral("Import of %1 cards").arg(importCards)), elapsed, importing.Path("cards.vcf"));
-    }
-
-    const Folder exporting;
-    if (!exporting.MakeDatabase() || !WriteFile(exporting.Path("cards.vcf"), SampleCards(exportContacts)))
-        return 1;
-    {
-        TDM_Main module;
-        Tfrm_Main window(exporting.dir.path());
-        const qint64 filling = Timed(window, "ImportvCardFile1", exporting.Path("cards.vcf"));
-        Report(qPrintable(QStringLiteral("(Filling: import of %1 cards)").arg(exportContacts)), filling,
-               exporting.Path("cards.vcf"));
-        const qint64 elapsed = Timed(window, "ExporttovCardFile1", exporting.Path("export.vcf"));
-        Report(qPrintable(QStringLiteral("Export of %1 contacts").arg(exportContacts)), elapsed,
-               exporting.Path("export.vcf"));
-    }
+    const bool made = OnNewDatabase(importCards, [&](Tfrm_Main &window, const Folder &folder) {
+        TimeAndReport(window, "ImportvCardFile1", folder.Path("cards.vcf"), QStringLiteral("Import of %1 cards").arg(importCards));
+    }) && OnNewDatabase(exportContacts, [&](Tfrm_Main &window, const Folder &folder) {
+        TimeAndReport(window, "ImportvCardFile1", folder.Path("cards.vcf"),
+                      QStringLiteral("(Filling: import of %1 cards)").arg(exportContacts));
+        TimeAndReport(window, "ExporttovCardFile1", folder.Path("export.vcf"),
+                      QStringLiteral("Export of %1 contacts").arg(exportContacts));
+    });
     SetMessageBoxHandler({});
     for (const QString &box : boxes)
         std::printf("  box: %s\n", qPrintable(QString(box).replace(u'\n', QStringLiteral(" / "))));
-    return 0;
+    return made ? 0 : 1;
 }
