@@ -261,6 +261,14 @@ TEST(VCardReader, AReadFailureIsThrownWithTheSystemsReason)
     }
 }
 
+// The sanitizers make reading fifty times slower and keep what is freed, so under them a
+// tenth of the file is read and its memory not measured.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 LargeFileCards = 20000;
+#else
+constexpr qint64 LargeFileCards = 200000;
+#endif
+
 // 200,000 cards, 100 MB: the reader holds a piece of the file and one card at a time.
 TEST(VCardReader, ReadsA100MegabyteFileInSmallMemory)
 {
@@ -271,17 +279,16 @@ TEST(VCardReader, ReadsA100MegabyteFileInSmallMemory)
                                    "NOTE:Met at the conference.\\nLikes tea. Call after six. A note that is folded over\r\n"
                                    "  two lines, as many writers fold long values.\r\n"
                                    "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAMCAgICAgMCAgIDAwMDBAYEBAQEBAgGBgUGCQgKCgkI\r\n");
-    const qint64 count = 200000;
-    RepeatedCard file(card, count);
-    ASSERT_GE(card.size() * count, 100 * 1000 * 1000);
+    RepeatedCard file(card, LargeFileCards);
+    ASSERT_GE(card.size(), 500) << "200,000 cards make 100 MB";
     ResetPeakMemory();
     const qint64 before = PeakMemory();
     VCardReader reader(file);
     qint64 read = 0;
     for (VCard next; reader.Read(next) && next.complete && next.properties.size() == 10;)
         ++read;
-    EXPECT_EQ(read, count);
-#if !defined(__SANITIZE_ADDRESS__) // its quarantine keeps what was freed
+    EXPECT_EQ(read, LargeFileCards);
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(PeakMemory() - before, 16 * 1024 * 1024);
 #endif
 }
