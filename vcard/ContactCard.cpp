@@ -288,7 +288,8 @@ private:
                 leftOver << &number;
         }
         for (const VCardProperty *number : leftOver) {
-            if (fillFirstEmpty(number->HasType(QStringLiteral("FAX")) ? FaxColumns : VoiceColumns, telephoneNumber(*number)))
+            const QStringList &free = number->HasType(QStringLiteral("FAX")) ? FaxColumns : VoiceColumns;
+            if (fillFirstEmpty(free, telephoneNumber(*number)))
                 m_placed << number;
         }
     }
@@ -311,8 +312,7 @@ private:
             ++m_binaryLeftOut;
             return;
         }
-        if (CardBookkeeping.contains(name) || isEmpty(property.components)
-            || m_placed.contains(&property))
+        if (CardBookkeeping.contains(name) || isEmpty(property.components) || m_placed.contains(&property))
             return;
         if (name == u"FN" && m_name.isEmpty())
             m_name = property.Text();
@@ -320,21 +320,32 @@ private:
             m_nameFromParts = m_nameFromParts.isEmpty() ? nameFromParts(property) : m_nameFromParts;
         else if (name == u"NOTE")
             m_notes << withCrLf(property.Text());
-        else if (!(name == u"ADR" && fillFirstEmpty({Address}, addressLines(property)))
-                 && !(name == u"URL" && fillFirstEmpty({Website}, property.Text()))
-                 && !(name == u"EMAIL" && fillFirstEmpty(namedOr(property, EmailColumnNames, EmailColumnNames), property.Text())))
+        else if (!takenIntoColumn(property))
             m_labelled << labelledLine(property);
+    }
+
+    // An address, a web site or an e-mail address goes to its column while that is empty.
+    bool takenIntoColumn(const VCardProperty &property)
+    {
+        if (property.name == u"ADR")
+            return fillFirstEmpty({Address}, addressLines(property));
+        if (property.name == u"URL")
+            return fillFirstEmpty({Website}, property.Text());
+        if (property.name == u"EMAIL")
+            return fillFirstEmpty(namedOr(property, EmailColumnNames, EmailColumnNames), property.Text());
+        return false;
     }
 
     // "Label (types): value", the types being a grouped property's own label where it has one.
     QString labelledLine(const VCardProperty &property) const
     {
         QString line = Labels.value(property.name, property.name);
-        const QString kind = m_groupLabels.value(property.group.toUpper(),
-                                                 property.parameters.value(QStringLiteral("TYPE")).join(QStringLiteral(", ")).toLower());
+        const QString types = property.parameters.value(QStringLiteral("TYPE")).join(QStringLiteral(", ")).toLower();
+        const QString kind = m_groupLabels.value(property.group.toUpper(), types);
         if (!kind.isEmpty())
             line += QStringLiteral(" (") + kind + u')';
-        const QString value = property.name == u"TEL" ? telephoneNumber(property) : joinedParts(property.components, QStringLiteral(", "));
+        const QString value = property.name == u"TEL" ? telephoneNumber(property)
+                                                      : joinedParts(property.components, QStringLiteral(", "));
         return withCrLf(line + QStringLiteral(": ") + value);
     }
 
