@@ -7,9 +7,10 @@ source scripts/ensure-packages.sh
 # cups, cups-filters and poppler-utils: the printout test runs a CUPS scheduler of its own and
 # reads the PDF file its printer writes. dbus-daemon: the import test runs a session bus of its
 # own. fonts-dejavu-core: the menu measuring test needs a face whose text is 13 pixels high,
-# which Liberation has at no size.
+# which Liberation has at no size. python3-gi and gir1.2-ebookcontacts-1.2: the vCard tests check
+# Pelmora's files against Evolution Data Server's own vCard parser.
 ensure_packages "${BUILD_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev cups cups-filters poppler-utils \
-    dbus-daemon fonts-dejavu-core
+    dbus-daemon fonts-dejavu-core python3-gi gir1.2-ebookcontacts-1.2
 
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
