@@ -12,7 +12,8 @@ ensure_packages "${BUILD_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev 
     dbus-daemon fonts-dejavu-core
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Warnings fail this build; the sanitizer build below only looks for faults at run time.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 

@@ -1,5 +1,7 @@
 #include "store/Shell.h"
 
+#include "store/Errors.h"
+
 #include <QProcess>
 
 namespace {
@@ -11,10 +13,17 @@ ShellHandler &handler()
 }
 
 // The text goes to the opener as its one argument, with no shell in between, so that no
-// character of it is ever read as a command, a second argument or an option.
+// character of it is ever read as a command, a second argument or an option. What the
+// opener does with it is the desktop's business; an opener that cannot even start would
+// otherwise leave the user waiting for a window that never comes.
 void openOnDesktop(QWidget *, const QString &, const QString &file, int)
 {
-    QProcess::startDetached(QStringLiteral("xdg-open"), {file});
+    QProcess opener;
+    opener.setProgram(QStringLiteral("xdg-open"));
+    opener.setArguments({file});
+    if (!opener.startDetached())
+        throw PelmoraError(QStringLiteral("The desktop's opener xdg-open could not be started: %1")
+                               .arg(opener.errorString()));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
+#include "store/ErrorReport.h"
 #include "store/Errors.h"
 #include "store/Shell.h"
 #include "store/Uni_DM.h"
 #include "tests/Fixtures.h"
 #include "tests/MainWindowFixture.h"
 #include "tests/Seams.h"
+#include "tests/StandInTools.h"
 #include "ui/LinkCommands.h"
 #include "ui/about/Uni_About.h"
 #include "ui/main/Uni_Main.h"
@@ -11,14 +13,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -130,30 +129,24 @@ TEST(HelpFileTest, TheBuildPutsTheCompiledHelpWithEveryPageBesideTheProgram)
 // The real opener, with a stand-in xdg-open first on PATH that writes down what it was given.
 TEST(DesktopOpenerTest, TheTextReachesTheOpenerExactlyAsItsOneArgument)
 {
-    QTemporaryDir bin;
-    const QString record = bin.filePath(QStringLiteral("record"));
-    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
-    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
-    opener.write(QStringLiteral("#!/bin/sh\n{ printf '%s\\n' \"$#\"; printf '%s' \"$1\"; } > '%1.part' && mv '%1.part' '%1'\n")
-                     .arg(record)
-                     .toUtf8());
-    opener.close();
-    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
-    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
-
+    const StandInTools tools;
+    tools.AddRecording(QStringLiteral("xdg-open"));
     const QString text = QStringLiteral("mailto: a b'\"$(touch pwned);`id` && echo *|y>z\t%3F@example.org");
     ShellExecute(nullptr, QStringLiteral("open"), text, SW_SHOWNORMAL);
+    EXPECT_EQ(QString::fromUtf8(tools.Recorded(QStringLiteral("xdg-open"))), QStringLiteral("1\n") + text);
+}
 
-    // The opener runs on its own; wait for it to have written its record.
-    const QDeadlineTimer deadline(30000);
-    while (!QFile::exists(record) && !deadline.hasExpired())
-        QTest::qWait(20);
-    QFile recorded(record);
-    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly)) << "the stand-in opener never ran";
-    EXPECT_EQ(recorded.readLine(), QByteArray("1\n"));
-    EXPECT_EQ(QString::fromUtf8(recorded.readAll()), text);
+TEST(DesktopOpenerTest, AnOpenerThatCannotStartIsReportedWithTheReason)
+{
+    const StandInTools tools(StandInTools::Alone); // a desktop without xdg-open
+    BoxRecorder boxes;
+    RunGuarded([] { ShellExecute(nullptr, QStringLiteral("open"), QStringLiteral("http://example.org"), SW_SHOWNORMAL); });
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes.first().kind, BoxKind::ErrorReport);
+    EXPECT_EQ(boxes.boxes.first().caption, QStringLiteral("Pelmora"));
+    const QString prefix = QStringLiteral("The desktop's opener xdg-open could not be started: ");
+    EXPECT_TRUE(boxes.boxes.first().text.startsWith(prefix)) << boxes.boxes.first().text.toStdString();
+    EXPECT_GT(boxes.boxes.first().text.size(), prefix.size() + 2) << "the reason follows";
 }
 
 namespace {
