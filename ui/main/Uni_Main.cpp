@@ -14,7 +14,6 @@
 #include "ui/main/CodeListBox.h"
 #include "ui/main/StatusBar.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QGroupBox>
@@ -63,7 +62,7 @@ Tfrm_Main::Tfrm_Main(const QString &databaseFolder, QWidget *parent)
     new KeyPreview(this, [this](QKeyEvent *event) { RunGuarded([this, event] { FormKeyDown(event); }); });
     CentreOnDesktop(this);
 
-    FormCreate(databaseFolder.isEmpty() ? QCoreApplication::applicationDirPath() : databaseFolder);
+    FormCreate(databaseFolder);
 }
 
 Tfrm_Main::~Tfrm_Main() = default;
