@@ -26,3 +26,8 @@ QString DataFolder(const QString &programFolder)
     // an organisation folder that nothing else of the desktop expects.
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/pelmora");
 }
+
+QString HelpFolder(const QString &programFolder)
+{
+    return IsInstalledLayout(programFolder) ? sharedFolder(programFolder) : programFolder;
+}

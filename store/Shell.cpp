@@ -40,3 +40,17 @@ void ShellExecute(QWidget *owner, const QString &operation, const QString &file,
     else
         openOnDesktop(owner, operation, file, showCommand);
 }
+
+bool DesktopHasProgramFor(const QString &mimeType)
+{
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    // A desktop whose query does not answer within a few seconds is taken to have none.
+    if (!query.waitForFinished(5000)) {
+        query.kill();
+        query.waitForFinished();
+        return false;
+    }
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0
+        && !query.readAllStandardOutput().trimmed().isEmpty();
+}

@@ -22,3 +22,5 @@ void SetShellHandler(ShellHandler handler);
 // opener itself cannot be started.
 void ShellExecute(QWidget *owner, const QString &operation, const QString &file, int showCommand);
 
+// True when the desktop names a default program for files of mimeType (xdg-mime).
+bool DesktopHasProgramFor(const QString &mimeType);

@@ -67,6 +67,7 @@ TEST_F(ContactsFolderTest, AProgramInAFolderOfItsOwnUsesTheFileBesideItAndMakesN
             MakeFolder(QLatin1String(c.otherFolder));
         EXPECT_FALSE(IsInstalledLayout(program)) << c.name;
         EXPECT_EQ(PrepareContactsFolder(program), program) << c.name;
+        EXPECT_EQ(HelpFolder(program), program) << c.name;
         EXPECT_FALSE(QFileInfo::exists(QDir(program).filePath(QStringLiteral("contacts.dat")))) << c.name;
         EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("data")))) << c.name;
     }
@@ -82,6 +83,7 @@ TEST_F(ContactsFolderTest, AnInstalledCopyMakesAnEmptyPrivateFileOnTheUsersFirst
 {
     const QString program = InstalledProgramFolder();
     EXPECT_TRUE(IsInstalledLayout(program));
+    EXPECT_EQ(HelpFolder(program), Path(QStringLiteral("usr/share/pelmora")));
     EXPECT_EQ(PrepareContactsFolder(program), Path(QStringLiteral("data/pelmora")));
 
     EXPECT_EQ(FileMode(Path(QStringLiteral("data/pelmora"))), 0700);

@@ -97,17 +97,37 @@ TEST(LinkChecksTest, AnAddressCannotAddHeadersRecipientsOrAttachmentsToItsLink)
     }
 }
 
-TEST(LinkChecksTest, TheHelpFileIsOpenedMaximisedFromBesideTheProgramWhetherThereOrNot)
+// The desktop's tools stand in: xdg-mime answers whether a viewer for compiled help is
+// registered, the real opener hands what it is given to the stand-in xdg-open.
+TEST(LinkChecksTest, HelpOpensAsTheCompiledFileWithAViewerForItAndAsPagesWithout)
 {
-    ShellRecorder shell;
-    BoxRecorder boxes;
-    OpenHelp(nullptr);
-    ASSERT_EQ(shell.requests.size(), 1);
-    EXPECT_EQ(shell.requests.first().file, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Pelmora.chm")));
-    EXPECT_FALSE(QFile::exists(shell.requests.first().file)) << "the tests run where no help file lies";
-    EXPECT_EQ(shell.requests.first().operation, QStringLiteral("open"));
-    EXPECT_EQ(shell.requests.first().showCommand, SW_SHOWMAXIMIZED);
-    EXPECT_TRUE(boxes.boxes.isEmpty());
+    const struct {
+        const char *name;
+        const char *xdgMime; // nullptr: the desktop has no xdg-mime
+        QString opened;
+    } cases[] = {
+        {"a viewer registered", "echo xchm.desktop", HelpFilePath()},
+        {"none registered", "exit 0", HelpPagesPath()},
+        {"the query fails", "echo xchm.desktop; exit 4", HelpPagesPath()},
+        {"no query tool", nullptr, HelpPagesPath()},
+    };
+    for (const auto &c : cases) {
+        const StandInTools tools(StandInTools::Alone);
+        tools.AddRecording(QStringLiteral("xdg-open"));
+        if (c.xdgMime)
+            tools.Add(QStringLiteral("xdg-mime"),
+                      QStringLiteral("[ \"$*\" = 'query default application/vnd.ms-htmlhelp' ] || exit 9\n")
+                          + QLatin1String(c.xdgMime) + QLatin1Char('\n'));
+        BoxRecorder boxes;
+        OpenHelp(nullptr);
+        EXPECT_EQ(QString::fromUtf8(tools.Recorded(QStringLiteral("xdg-open"))), QStringLiteral("1\n") + c.opened)
+            << c.name;
+        EXPECT_TRUE(boxes.boxes.isEmpty()) << c.name;
+    }
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    EXPECT_EQ(HelpFilePath(), QDir(programFolder).filePath(QStringLiteral("Pelmora.chm")));
+    EXPECT_EQ(HelpPagesPath(), QDir(programFolder).filePath(QStringLiteral("help/index.html")));
+    EXPECT_FALSE(QFile::exists(HelpFilePath())) << "the tests run where no help file lies; it opens all the same";
 }
 
 TEST(HelpFileTest, TheBuildPutsTheCompiledHelpWithEveryPageBesideTheProgram)
@@ -122,8 +142,13 @@ TEST(HelpFileTest, TheBuildPutsTheCompiledHelpWithEveryPageBesideTheProgram)
     const QStringList pages =
         QDir(QStringLiteral(PELMORA_HELP_SOURCES)).entryList({QStringLiteral("*.html"), QStringLiteral("*.css")});
     EXPECT_GE(pages.size(), 2);
-    for (const QString &page : pages)
+    for (const QString &page : pages) {
         EXPECT_TRUE(help.contains("/" + page.toUtf8())) << page.toStdString() << " is compiled into the help file";
+        QFile source(QStringLiteral(PELMORA_HELP_SOURCES "/") + page);
+        QFile copy(QStringLiteral(PELMORA_PROGRAM_DIR "/help/") + page);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly)) << page.toStdString();
+        EXPECT_TRUE(source.readAll() == copy.readAll()) << page.toStdString() << " lies in help/ beside the program";
+    }
 }
 
 // The real opener, with a stand-in xdg-open first on PATH that writes down what it was given.
@@ -195,7 +220,7 @@ TEST_F(MainWindowLinksTest, EachCommandHandsTheDesktopTheDisplayedContactsText)
         {"btnEMail1", firstAddress, SW_SHOWNORMAL},
         {"btnEMail2", firstAddress, SW_SHOWNORMAL},
         {"SendEmail21", QStringLiteral("mailto:ann@example.net%3Fbcc=x@y.z"), SW_SHOWNORMAL},
-        {"Content1", HelpFilePath(), SW_SHOWMAXIMIZED},
+        {"Content1", HelpToOpen(), SW_SHOWMAXIMIZED},
     };
     for (const auto &c : cases) {
         shell.requests.clear();
