@@ -7,9 +7,10 @@ source scripts/ensure-packages.sh
 # cups, cups-filters and poppler-utils: the printout test runs a CUPS scheduler of its own and
 # reads the PDF file its printer writes. dbus-daemon: the import test runs a session bus of its
 # own. fonts-dejavu-core: the menu measuring test needs a face whose text is 13 pixels high,
-# which Liberation has at no size.
+# which Liberation has at no size. dpkg-dev, desktop-file-utils and appstream: the package
+# tests build the Debian package and validate the desktop entry and the description.
 ensure_packages "${BUILD_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev cups cups-filters poppler-utils \
-    dbus-daemon fonts-dejavu-core
+    dbus-daemon fonts-dejavu-core dpkg-dev desktop-file-utils appstream
 
 jobs=$(nproc)
 # Warnings fail this build; the sanitizer build below only looks for faults at run time.
