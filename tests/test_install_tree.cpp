@@ -122,7 +122,7 @@ TEST_F(InstallTreeTest, TheDesktopsValidatorsFindNoFault)
         << description.output.toStdString();
 }
 
-// The task bar matches the window to its menu entry by the desktop file name the program sets.
+// The task bar matches the window to its menu entry by the names the program gives itself.
 TEST_F(InstallTreeTest, TheMenuEntryStartsTheProgramUnderTheNameItGivesItself)
 {
     const QMap<QString, QString> entry =
@@ -133,6 +133,8 @@ TEST_F(InstallTreeTest, TheMenuEntryStartsTheProgramUnderTheNameItGivesItself)
     EXPECT_FALSE(entry.value(QStringLiteral("Keywords")).isEmpty());
     EXPECT_EQ(entry.value(QStringLiteral("Icon")), DesktopId());
     EXPECT_EQ(entry.value(QStringLiteral("Exec")), QStringLiteral("pelmora"));
+    // Desktops on X11 match the window's class, the application's name, to the entry.
+    EXPECT_EQ(entry.value(QStringLiteral("StartupWMClass")), QApplication::applicationName());
     EXPECT_TRUE(DesktopId().startsWith(QStringLiteral("example.pelmora."))) << "named for the support address's domain";
 
     QFile description(Installed(QStringLiteral("share/metainfo/") + DesktopId() + QStringLiteral(".metainfo.xml")));
