@@ -1,8 +1,8 @@
 // The button painters: push buttons, glyph buttons and speed buttons, in the classic look
 // or the XP look with rounded corners. They draw the whole face and place glyph and caption.
+#include "controls/Controls.h"
 #include "skin/ControlSubClass.h"
 #include "skin/FlatSkin.h"
-#include "ui/Controls.h"
 
 using namespace ControlProperties;
 

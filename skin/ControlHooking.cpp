@@ -1,9 +1,9 @@
 // The control steps of the activation walk: control bars' band painting and the control
 // records of the form's controls.
+#include "controls/Controls.h"
 #include "skin/ControlSubClass.h"
 #include "skin/FlatSkin.h"
 #include "skin/MenuItems.h"
-#include "ui/Controls.h"
 
 namespace {
 constexpr int KeepOwnLook = 999; // the Tag of a control, or of its parent, the skin leaves alone

@@ -1,6 +1,6 @@
 #include "skin/ControlKinds.h"
 
-#include "ui/Controls.h"
+#include "controls/Controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // The control painters: edits and memos, rich edits, check boxes, radio buttons, combo
 // boxes, panels, group boxes and the bands of control bars.
+#include "controls/Controls.h"
 #include "skin/ControlSubClass.h"
 #include "skin/FlatSkin.h"
-#include "ui/Controls.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

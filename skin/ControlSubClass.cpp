@@ -1,8 +1,8 @@
 #include "skin/ControlSubClass.h"
 
+#include "controls/Controls.h"
 #include "skin/FlatSkin.h"
 #include "skin/MenuItems.h"
-#include "ui/Controls.h"
 
 #include <QAbstractScrollArea>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // The button painters: faces, rings and pressed surfaces, glyph and caption layout, the
 // glyph in its states, speed buttons' images and tint.
+#include "controls/Controls.h"
 #include "skin/MenuItems.h"
 #include "tests/ControlSkinFixture.h"
-#include "ui/Controls.h"
 
 #include <QMouseEvent>
 #include <functional>

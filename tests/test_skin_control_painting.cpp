@@ -1,7 +1,7 @@
 // The control painters, pixel by pixel, in the states that look different.
+#include "controls/Controls.h"
 #include "skin/MenuItems.h"
 #include "tests/ControlSkinFixture.h"
-#include "ui/Controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // Which controls the skin attaches to, and how its records follow the controls' events.
+#include "controls/Controls.h"
 #include "skin/MenuItems.h"
 #include "tests/ControlSkinFixture.h"
-#include "ui/Controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // The program's three forms with their skin: which controls it paints, how they follow the
 // mouse, and what turning it off gives back.
+#include "controls/Controls.h"
 #include "skin/ControlSubClass.h"
 #include "skin/FlatSkin.h"
 #include "tests/ControlSkinFixture.h"
 #include "tests/MainWindowFixture.h"
-#include "ui/Controls.h"
 #include "ui/about/Uni_About.h"
 #include "ui/editor/Uni_ContactInfo.h"
 

@@ -1,10 +1,10 @@
 // screenshots FOLDER: renders each window of the program, on a small sample database, to a
 // PNG in FOLDER, so that a layout can be checked by eye (run it under Xvfb for the real look).
 #include "ContactsFile.h"
+#include "controls/Controls.h"
 #include "skin/FlatSkin.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
-#include "ui/Controls.h"
 #include "ui/Look.h"
 #include "ui/about/Uni_About.h"
 #include "ui/editor/Uni_ContactInfo.h"

@@ -1,6 +1,6 @@
 #include "ui/FormBuilder.h"
 
-#include "ui/Controls.h"
+#include "controls/Controls.h"
 
 #include <QGroupBox>
 #include <QLabel>

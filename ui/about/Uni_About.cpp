@@ -1,10 +1,10 @@
 #include "ui/about/Uni_About.h"
 
+#include "controls/Controls.h"
 #include "resources/Glyphs.h"
 #include "skin/FormSkin.h"
 #include "store/ErrorReport.h"
 #include "store/Shell.h"
-#include "ui/Controls.h"
 #include "ui/FormBuilder.h"
 #include "ui/LinkCommands.h"
 #include "ui/Look.h"

@@ -1,12 +1,12 @@
 #include "ui/editor/Uni_ContactInfo.h"
 
+#include "controls/Controls.h"
 #include "resources/Glyphs.h"
 #include "skin/FormSkin.h"
 #include "store/ErrorReport.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
 #include "ui/ContactFields.h"
-#include "ui/Controls.h"
 #include "ui/FormBuilder.h"
 #include "ui/KeyPreview.h"
 #include "ui/LinkCommands.h"

@@ -1,12 +1,12 @@
 #include "ui/main/Uni_Main.h"
 
+#include "controls/Controls.h"
 #include "resources/Glyphs.h"
 #include "skin/FormSkin.h"
 #include "skin/MenuItems.h"
 #include "store/ErrorReport.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
-#include "ui/Controls.h"
 #include "ui/ContactFields.h"
 #include "ui/FormBuilder.h"
 #include "ui/KeyPreview.h"

@@ -1,4 +1,4 @@
-#include "ui/Controls.h"
+#include "controls/Controls.h"
 
 #include <QBitmap>
 #include <QPainter>
