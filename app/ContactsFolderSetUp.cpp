@@ -1,6 +1,6 @@
 #include "app/ContactsFolderSetUp.h"
 
-#include "ContactsFile.h"
+#include "store/ContactsFile.h"
 #include "store/ProgramFolders.h"
 
 #include <QDir>

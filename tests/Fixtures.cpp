@@ -1,6 +1,6 @@
 #include "tests/Fixtures.h"
 
-#include "ContactsFile.h"
+#include "store/ContactsFile.h"
 #include "store/Uni_DM.h"
 
 #include <QCoreApplication>
