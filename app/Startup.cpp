@@ -8,7 +8,6 @@
 #include "ui/main/Uni_Main.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 
 int RunPelmora(QApplication &app)
 {
@@ -19,7 +18,7 @@ int RunPelmora(QApplication &app)
         return 0;
     }
     TDM_Main dataModule;
-    Tfrm_Main mainWindow(PrepareContactsFolder(QCoreApplication::applicationDirPath()));
+    Tfrm_Main mainWindow(PrepareContactsFolder(QApplication::applicationDirPath()));
     if (mainWindow.Terminated())
         return 0;
     mainWindow.show();
