@@ -38,13 +38,18 @@ protected:
         return names;
     }
 
+    // Its control fields name the package and everything the program needs at run time.
+    void CheckFields() const;
+    // It holds the install tree under /usr, owned by root, the programs stripped.
+    void CheckContents() const;
+
     QTemporaryDir output;
     QString package;
 };
 
 } // namespace
 
-TEST_F(DebianPackageTest, ItsFieldsNameThePackageAndEverythingTheProgramNeedsAtRunTime)
+void DebianPackageTest::CheckFields() const
 {
     EXPECT_EQ(Field(QStringLiteral("Package")), QStringLiteral("pelmora"));
     EXPECT_EQ(Field(QStringLiteral("Version")), QStringLiteral("1.1"));
@@ -63,7 +68,7 @@ TEST_F(DebianPackageTest, ItsFieldsNameThePackageAndEverythingTheProgramNeedsAtR
               (QStringList{QStringLiteral("xchm"), QStringLiteral("pidgin"), QStringLiteral("cups")}));
 }
 
-TEST_F(DebianPackageTest, ItHoldsTheInstallTreeUnderUsrOwnedByRoot)
+void DebianPackageTest::CheckContents() const
 {
     const ToolRun contents = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), package});
     ASSERT_EQ(contents.exitCode, 0) << contents.output.toStdString();
@@ -101,4 +106,12 @@ TEST_F(DebianPackageTest, ItHoldsTheInstallTreeUnderUsrOwnedByRoot)
         EXPECT_EQ(sections.exitCode, 0) << sections.output.toStdString();
         EXPECT_FALSE(sections.output.contains(QStringLiteral(".debug_info"))) << program;
     }
+}
+
+// One package for both checks: cpack builds what is out of date in the build folder, and two
+// of it at once in one folder would trip over each other.
+TEST_F(DebianPackageTest, ItHoldsTheInstallTreeAndNamesWhatTheProgramNeeds)
+{
+    CheckFields();
+    CheckContents();
 }
