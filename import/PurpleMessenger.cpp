@@ -3,9 +3,14 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
 #include <QDBusReply>
 #include <QList>
 #include <QVariantList>
+
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -70,16 +75,30 @@ public:
             throw MessengerError(MessengerError::ServerUnavailable, owner.error().message());
     }
 
-    // Any error reply, a timeout or an answer of another type throws the bus's text.
-    template <typename Result>
-    Result Call(const QString &method, const QVariantList &arguments = {}) const
+    // Sends a call without waiting for its answer; Answer() takes the answer later.
+    QDBusPendingCall Send(const QString &method, const QVariantList &arguments = {}) const
     {
         QDBusMessage call = QDBusMessage::createMethodCall(PurpleService, PurpleObject, PurpleInterface, method);
         call.setArguments(arguments);
-        const QDBusReply<Result> reply = m_connection.call(call, QDBus::Block, m_timeout);
+        return m_connection.asyncCall(call, m_timeout);
+    }
+
+    // Waits for a sent call's answer. An error reply, a timeout or an answer of another type
+    // throws the bus's text.
+    template <typename Result>
+    static Result Answer(const QDBusPendingCall &sent)
+    {
+        QDBusPendingReply<Result> reply = sent;
+        reply.waitForFinished();
         if (!reply.isValid())
             throw MessengerError(MessengerError::Failed, reply.error().message());
         return reply.value();
+    }
+
+    template <typename Result>
+    Result Call(const QString &method, const QVariantList &arguments = {}) const
+    {
+        return Answer<Result>(Send(method, arguments));
     }
 
     Handles ConnectedAccounts() const
@@ -105,24 +124,39 @@ private:
 
 using Bus = std::shared_ptr<const PurpleBus>;
 
-class PurpleBuddy : public IMessengerContact {
-public:
-    PurpleBuddy(Bus bus, Handle buddy)
-        : m_bus(std::move(bus))
-        , m_buddy(buddy)
+// A buddy's two questions, asked as soon as the buddy is known to be wanted. The calls only
+// read, so asking early changes nothing in the messenger; the answers are taken in the order
+// the caller asks for them, and the first failure taken is the one reported.
+struct BuddyQuestions {
+    BuddyQuestions(const PurpleBus &bus, Handle buddy)
+        : alias(bus.Send(QStringLiteral("PurpleBuddyGetAlias"), {buddy}))
+        , name(bus.Send(QStringLiteral("PurpleBuddyGetName"), {buddy}))
     {
     }
-    QString get_FriendlyName() override { return m_bus->Call<QString>(QStringLiteral("PurpleBuddyGetAlias"), {m_buddy}); }
-    QString get_SigninName() override { return m_bus->Call<QString>(QStringLiteral("PurpleBuddyGetName"), {m_buddy}); }
+    QDBusPendingCall alias;
+    QDBusPendingCall name;
+};
+
+class PurpleBuddy : public IMessengerContact {
+public:
+    PurpleBuddy(Bus bus, BuddyQuestions questions)
+        : m_bus(std::move(bus))
+        , m_questions(std::move(questions))
+    {
+    }
+    QString get_FriendlyName() override { return PurpleBus::Answer<QString>(m_questions.alias); }
+    QString get_SigninName() override { return PurpleBus::Answer<QString>(m_questions.name); }
     // Pidgin publishes no telephone numbers.
     QString get_PhoneNumber(MPHONE_TYPE) override { return QString(); }
 
 private:
-    Bus m_bus;
-    Handle m_buddy;
+    Bus m_bus; // keeps the connection open for the answers
+    BuddyQuestions m_questions;
 };
 
-// The buddies of every connected account, in the order Pidgin lists them.
+// The buddies of every connected account, in the order Pidgin lists them. Taking buddy i
+// also asks about the next few, so that a walk through the list waits for one round trip to
+// the messenger at its start rather than two for every buddy.
 class PurpleBuddyList : public IMessengerContacts {
 public:
     PurpleBuddyList(Bus bus, Handles buddies)
@@ -135,12 +169,22 @@ public:
     {
         if (index < 0 || index >= m_buddies.size())
             throw MessengerError(MessengerError::Failed, QStringLiteral("No contact at index %1").arg(index));
-        return std::make_unique<PurpleBuddy>(m_bus, m_buddies.at(index));
+        m_asked.erase(m_asked.begin(), m_asked.lower_bound(index)); // passed over, never wanted
+        const qint32 end = qint32(std::min<qsizetype>(m_buddies.size(), qsizetype(index) + BuddiesAhead));
+        for (qint32 ahead = index; ahead < end; ++ahead)
+            m_asked.try_emplace(ahead, *m_bus, m_buddies.at(ahead)); // asks only once
+        auto asked = m_asked.extract(index);
+        return std::make_unique<PurpleBuddy>(m_bus, std::move(asked.mapped()));
     }
 
 private:
+    // Enough to keep the messenger busy while the caller stores a row; few enough that a
+    // failure part-way leaves little asked in vain.
+    static constexpr qsizetype BuddiesAhead = 64;
+
     Bus m_bus;
     Handles m_buddies;
+    std::map<qint32, BuddyQuestions> m_asked;
 };
 
 class PurpleMessenger : public IMessenger {

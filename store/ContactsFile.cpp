@@ -7,10 +7,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+// The index holds the two columns the contact list reads, in the list's order, so that the
+// list is read from it in a few pages without a sort. Files made elsewhere may lack it; the
+// program reads them the same, only slower.
 const char *const ContactsTableSql =
     "create table contacts ("
     "pkcontact TEXT primary key, contactname TEXT collate nocase, address TEXT, home1 TEXT, home2 TEXT, "
-    "fax1 TEXT, biz1 TEXT, biz2 TEXT, fax2 TEXT, website TEXT, email1 TEXT, email2 TEXT, notes TEXT)";
+    "fax1 TEXT, biz1 TEXT, biz2 TEXT, fax2 TEXT, website TEXT, email1 TEXT, email2 TEXT, notes TEXT);"
+    "create index contacts_by_name on contacts (contactname, pkcontact)";
 
 std::string CreateContactsFile(const std::string &path, mode_t permissions)
 {

@@ -99,11 +99,16 @@ int StaticQuery::FieldIndex(const QString &column) const
 
 QString StaticQuery::Value(int field) const
 {
+    return QString::fromUtf8(Utf8Value(field));
+}
+
+QByteArrayView StaticQuery::Utf8Value(int field) const
+{
     if (field < 0 || Eof())
-        return QString();
+        return QByteArrayView();
     const size_t cell = size_t(m_row) * size_t(m_fields.size()) + size_t(field);
     const size_t begin = cell == 0 ? 0 : m_cellEnds[cell - 1];
-    return QString::fromUtf8(m_text.data() + begin, qsizetype(m_cellEnds[cell] - begin));
+    return QByteArrayView(m_text.data() + begin, qsizetype(m_cellEnds[cell] - begin));
 }
 
 QString StaticQuery::FieldByName(const QString &column) const

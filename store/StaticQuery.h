@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -28,6 +29,9 @@ public:
     QString FieldByName(const QString &column) const;
     int FieldIndex(const QString &column) const;
     QString Value(int field) const;
+    // The same value as the engine's UTF-8, valid while the result is; for a reader that
+    // keeps many values in a form of its own.
+    QByteArrayView Utf8Value(int field) const;
 
 private:
     void fetch();

@@ -7,8 +7,11 @@ class StaticQuery;
 
 // Every statement the program runs, in SQLite's dialect. A value position is '%s'.
 namespace Statements {
-inline const QString SelectSortedByName = QStringLiteral("select * from contacts order by contactname");
-inline const QString SelectAll = QStringLiteral("select * from contacts");
+// The contact list reads only the two columns it shows; a contact's other columns are read by
+// key when it is shown, edited or printed. Unsorted, it reads the table itself: an index that
+// holds both columns would otherwise hand them over in its own order.
+inline const QString ListSortedByName = QStringLiteral("select pkcontact,contactname from contacts order by contactname");
+inline const QString ListInTableOrder = QStringLiteral("select pkcontact,contactname from contacts not indexed");
 inline const QString SelectByKeyPrefix = QStringLiteral("select * from contacts where pkcontact='");
 inline const QString SelectLikePrefix = QStringLiteral("select * from contacts where pkcontact like '");
 inline const QString InsertContact = QStringLiteral(

@@ -160,11 +160,52 @@ TEST_F(MainWindowTest, SortByNameTogglesBetweenNameAndTableOrder)
     Find<QAction>("SortbyName1")->trigger();
     EXPECT_FALSE(Find<QAction>("SortbyName1")->isChecked());
     EXPECT_EQ(ListedNames(), QStringList({QStringLiteral("carol"), QStringLiteral("Ann"), QStringLiteral("bob")}));
-    EXPECT_EQ(Find<TCodeListBox>("lstContact")->Codes(),
+    EXPECT_EQ(Find<TCodeListBox>("lstContact")->Codes().toStringList(),
               QStringList({QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3")}));
     EXPECT_EQ(Find<TCodeListBox>("lstContact")->ItemIndex(), -1);
     Find<QAction>("SortbyName1")->trigger();
     EXPECT_EQ(ListedNames(), QStringList({QStringLiteral("Ann"), QStringLiteral("bob"), QStringLiteral("carol")}));
+}
+
+// Files made elsewhere lack the index of names the program's own tool makes; the list shows
+// the same two orders in both.
+TEST_F(MainWindowTest, BothOrdersAreTheSameInAFileWithoutTheIndexOfNames)
+{
+    folder.Insert({Contact(QStringLiteral("K1"), QStringLiteral("carol")), Contact(QStringLiteral("K2"), QStringLiteral("Ann")),
+                   Contact(QStringLiteral("K3"), QStringLiteral("_x")), Contact(QStringLiteral("K4"), QStringLiteral("bob")),
+                   Contact(QStringLiteral("K5"), QStringLiteral("ann b"))});
+    const QStringList byName = {QStringLiteral("_x"), QStringLiteral("Ann"), QStringLiteral("ann b"), QStringLiteral("bob"),
+                                QStringLiteral("carol")};
+    const QStringList inTableOrder = {QStringLiteral("carol"), QStringLiteral("Ann"), QStringLiteral("_x"),
+                                      QStringLiteral("bob"), QStringLiteral("ann b")};
+    for (const bool indexed : {true, false}) {
+        if (!indexed)
+            folder.Exec(QStringLiteral("drop index contacts_by_name"));
+        Open();
+        EXPECT_EQ(ListedNames(), byName) << "indexed: " << indexed;
+        Find<QAction>("SortbyName1")->trigger();
+        EXPECT_EQ(ListedNames(), inTableOrder) << "indexed: " << indexed;
+        EXPECT_EQ(List()->Codes().toStringList(),
+                  QStringList({QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3"), QStringLiteral("K4"),
+                               QStringLiteral("K5")}));
+        window.reset();
+    }
+}
+
+TEST_F(MainWindowTest, TheListShowsEveryNameExactlyAsStored)
+{
+    const QStringList names = {QStringLiteral("王小明"), QStringLiteral("😀 Emoji"), QString(),
+                               QStringLiteral("Ann") + QChar(0) + QStringLiteral("x"), QStringLiteral("e\u0301"),
+                               QString(300, QLatin1Char('n')), QStringLiteral("\uFEFFAnn")};
+    QList<Row> rows;
+    for (int i = 0; i < names.size() - 1; ++i)
+        rows << Contact(QStringLiteral("K%1").arg(i), names.at(i));
+    folder.Insert(rows);
+    // SQLite takes a leading byte order mark in UTF-16 for one and drops it; in UTF-8 it stays.
+    folder.Exec(QStringLiteral("insert into contacts (pkcontact, contactname) values ('KB', cast(x'efbbbf416e6e' as text))"));
+    Open();
+    Find<QAction>("SortbyName1")->trigger(); // the table's order
+    EXPECT_EQ(ListedNames(), names);
 }
 
 TEST_F(MainWindowTest, StayOnTopIsToggledByItsMenuItem)

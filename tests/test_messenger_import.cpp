@@ -1,4 +1,4 @@
-#include "import/ScriptedMessenger.h"
+#include "tests/ScriptedMessenger.h"
 #include "store/Uni_DM.h"
 #include "tests/Fixtures.h"
 #include "tests/MainWindowFixture.h"
@@ -148,7 +148,7 @@ TEST_F(MessengerImportTest, EachContactBecomesOneRowInIndexOrder)
     EXPECT_EQ(List()->ItemIndex(), 0);
     EXPECT_EQ(Field("edtMail1"), QStringLiteral("adam@example.com"));
     EXPECT_EQ(Panel(Tfrm_Main::PanelRecord), QStringLiteral("Record 1"));
-    EXPECT_EQ(Panel(Tfrm_Main::PanelCount), QStringLiteral("3 Contacts"));
+    EXPECT_EQ(Panel(Tfrm_Main::PanelContactCount), QStringLiteral("3 Contacts"));
 }
 
 TEST_F(MessengerImportTest, ImportingTwiceStoresEveryContactTwiceUnderNewKeys)
@@ -301,4 +301,34 @@ TEST_F(SessionBusImportTest, AMessengerThatQuitsMidImportLeavesTheEarlierRowsAnd
     Import();
     EXPECT_EQ(boxes.Texts(), QStringList({NoPidgin}));
     EXPECT_EQ(folder.Rows().size(), 2);
+}
+
+// The buddies' calls are sent ahead of their answers; a failure still keeps exactly the rows
+// of the buddies before the failing call, in their order, before and beyond the calls sent
+// ahead.
+TEST_F(SessionBusImportTest, AFailureAtAnyCallOverTheBusKeepsExactlyTheRowsBeforeIt)
+{
+    QList<StandInBuddy> buddies;
+    QStringList names;
+    for (int i = 1; i <= 150; ++i) {
+        names << QStringLiteral("Buddy %1").arg(i);
+        buddies << StandInBuddy{names.last(), QStringLiteral("buddy%1@example.com").arg(i)};
+    }
+    const struct {
+        const char *method;
+        int buddy;
+    } cases[] = {{"PurpleBuddyGetAlias", 1}, {"PurpleBuddyGetName", 1}, {"PurpleBuddyGetName", 70},
+                 {"PurpleBuddyGetAlias", 130}, {"PurpleBuddyGetName", 150}};
+    for (const auto &c : cases) {
+        standIn.reset(); // a new stand-in counts the calls from the first again
+        ServeStandIn();
+        Pidgin().SetAccounts({{true, false, buddies}});
+        folder.Exec(QStringLiteral("delete from contacts"));
+        boxes.boxes.clear();
+        Pidgin().SetFault({QString::fromLatin1(c.method), c.buddy, PurpleStandIn::Misbehaviour::ErrorReply,
+                           QStringLiteral("org.example.Failed"), QStringLiteral("No such buddy.")});
+        Import();
+        EXPECT_EQ(Column("contactname"), names.first(c.buddy - 1)) << c.method << ' ' << c.buddy;
+        EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("No such buddy.")})) << c.method << ' ' << c.buddy;
+    }
 }

@@ -83,7 +83,7 @@ TEST(OpenDatabase, OpensAGoodFileWhateverItsPathHolds)
     BoxRecorder boxes;
     TDM_Main module;
     ASSERT_TRUE(OpenDatabase(path));
-    OpenQuery(module.qry_Pub, Statements::SelectAll);
+    OpenQuery(module.qry_Pub, Statements::ListInTableOrder);
     EXPECT_EQ(module.qry_Pub.RecordCount(), 1);
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }

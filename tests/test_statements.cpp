@@ -80,7 +80,7 @@ TEST_F(StatementsTest, StatementsSelectInsertUpdateAndDeleteTheRowsTheyName)
     folder.Insert({Contact(QStringLiteral("K1"), QStringLiteral("Bob")), Contact(QStringLiteral("K2"), QStringLiteral("alice")),
                    Contact(QStringLiteral("K3"), QStringLiteral("carol"))});
 
-    OpenQuery(query, Statements::SelectSortedByName);
+    OpenQuery(query, Statements::ListSortedByName);
     QStringList names;
     for (; !query.Eof(); query.Next())
         names << query.FieldByName(QStringLiteral("contactname"));
@@ -101,14 +101,14 @@ TEST_F(StatementsTest, StatementsSelectInsertUpdateAndDeleteTheRowsTheyName)
     EXPECT_EQ(query.FieldByName(QStringLiteral("address")), QString()) << "a column never written reads empty";
 
     ExecQuery(query, SqlWithValue(Statements::DeleteByKeyPrefix, QStringLiteral("K2")));
-    OpenQuery(query, Statements::SelectAll);
+    OpenQuery(query, Statements::ListInTableOrder);
     EXPECT_EQ(query.RecordCount(), 3);
 }
 
 TEST_F(StatementsTest, AFailedSelectClosesTheQueryAndTheNextStatementRuns)
 {
     folder.Insert({Contact(QStringLiteral("K1"), QStringLiteral("bob"))});
-    OpenQuery(query, Statements::SelectAll);
+    OpenQuery(query, Statements::ListInTableOrder);
     try {
         OpenQuery(query, QStringLiteral("select * from nowhere"));
         FAIL() << "the select should fail";
@@ -117,7 +117,7 @@ TEST_F(StatementsTest, AFailedSelectClosesTheQueryAndTheNextStatementRuns)
     }
     EXPECT_FALSE(query.Active());
     EXPECT_EQ(query.RecordCount(), 0);
-    OpenQuery(query, Statements::SelectAll);
+    OpenQuery(query, Statements::ListInTableOrder);
     EXPECT_EQ(query.RecordCount(), 1);
 }
 
@@ -141,7 +141,7 @@ TEST_F(StatementsTest, AReadOnlyFileIsReadAndRefusesWritesWithTheEnginesMessage)
     if (QFileInfo(folder.DatabasePath()).isWritable())
         GTEST_SKIP() << "the file stays writable for this user (root)";
     module = OpenDataModule(folder);
-    OpenQuery(DM_Main->qry_Pub, Statements::SelectAll);
+    OpenQuery(DM_Main->qry_Pub, Statements::ListInTableOrder);
     EXPECT_EQ(DM_Main->qry_Pub.RecordCount(), 1);
     try {
         ExecQuery(DM_Main->qry_Pub, SqlWithValue(Statements::DeleteByKeyPrefix, QStringLiteral("K1")));

@@ -6,7 +6,7 @@
 // whose figure you want.
 #include "store/ContactsFile.h"
 #include "PrivateSessionBus.h"
-#include "import/ScriptedMessenger.h"
+#include "tests/ScriptedMessenger.h"
 #include "store/MessageBoxes.h"
 #include "store/Uni_DM.h"
 #include "tests/Offscreen.h"
@@ -41,7 +41,7 @@ qint64 TimedImport(int count)
     timer.start();
     window.findChild<QAction *>(QStringLiteral("exportmsncontact1"))->trigger();
     const qint64 elapsed = timer.elapsed();
-    const QString listed = window.findChild<StatusBar *>(QStringLiteral("sbMain"))->PanelText(Tfrm_Main::PanelCount);
+    const QString listed = window.findChild<StatusBar *>(QStringLiteral("sbMain"))->PanelText(Tfrm_Main::PanelContactCount);
     return listed == QStringLiteral("%1 Contacts").arg(count) ? elapsed : -1;
 }
 

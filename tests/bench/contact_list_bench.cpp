@@ -1,12 +1,17 @@
 // Times the contact list against the table's size: a full refresh of the real window next to
 // a bare SQLite read of the same rows, one keystroke of search, and one add with its reload.
+// Each runs on small rows (a name, a two-line address, a phone and an e-mail address; about
+// 110 bytes) and on realistic rows (about 500 bytes, notes included; RealisticContacts.h).
 // Run: build/tests/bench/pelmora_bench
+#include "RealisticContacts.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
 #include "tests/EditorDriver.h"
 #include "tests/Fixtures.h"
 #include "tests/Offscreen.h"
 #include "ui/Look.h"
+#include "ui/main/CodeListBox.h"
+#include "ui/main/ContactList.h"
 #include "ui/main/Uni_Main.h"
 
 #include <QApplication>
@@ -27,30 +32,40 @@ QString GeneratedName(int i)
         .arg(i);
 }
 
-// One database per size, filled once and shared by every benchmark of that size.
-const ContactsFolder &FolderWith(int contacts)
+enum class RowKind { Small, Realistic };
+
+void FillSmallRows(const ContactsFolder &folder, int contacts)
 {
-    static std::map<int, std::unique_ptr<ContactsFolder>> folders;
-    auto &folder = folders[contacts];
+    QList<Row> rows;
+    for (int i = 0; i < contacts; ++i) {
+        Row row = Contact(QStringLiteral("%1").arg(i, 36, 10, QLatin1Char('0')), GeneratedName(i));
+        row.insert(QStringLiteral("address"), QStringLiteral("%1 Long Road\r\nSome Town").arg(i));
+        row.insert(QStringLiteral("home1"), QStringLiteral("555-%1").arg(i));
+        row.insert(QStringLiteral("email1"), QStringLiteral("person%1@example.org").arg(i));
+        rows << row;
+    }
+    folder.Insert(rows);
+}
+
+// One database per size and kind of row, filled once and shared by every benchmark of it.
+const ContactsFolder &FolderWith(int contacts, RowKind kind)
+{
+    static std::map<std::pair<int, RowKind>, std::unique_ptr<ContactsFolder>> folders;
+    auto &folder = folders[{contacts, kind}];
     if (!folder) {
         folder = std::make_unique<ContactsFolder>();
-        QList<Row> rows;
-        for (int i = 0; i < contacts; ++i) {
-            Row row = Contact(QStringLiteral("%1").arg(i, 36, 10, QLatin1Char('0')), GeneratedName(i));
-            row.insert(QStringLiteral("address"), QStringLiteral("%1 Long Road\r\nSome Town").arg(i));
-            row.insert(QStringLiteral("home1"), QStringLiteral("555-%1").arg(i));
-            row.insert(QStringLiteral("email1"), QStringLiteral("person%1@example.org").arg(i));
-            rows << row;
-        }
-        folder->Insert(rows);
+        if (kind == RowKind::Small)
+            FillSmallRows(*folder, contacts);
+        else
+            FillRealisticContacts(folder->DatabasePath().toStdString(), contacts);
     }
     return *folder;
 }
 
 // Every cell of every row read as text through the SQLite C API: the least a full read costs.
-void ReadThroughSqlite(benchmark::State &state, const char *sql)
+void ReadThroughSqlite(benchmark::State &state, RowKind kind, const char *sql)
 {
-    const ContactsFolder &folder = FolderWith(int(state.range(0)));
+    const ContactsFolder &folder = FolderWith(int(state.range(0)), kind);
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(folder.DatabasePath()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     for (auto _ : state) {
@@ -69,53 +84,62 @@ void ReadThroughSqlite(benchmark::State &state, const char *sql)
     sqlite3_close(db);
 }
 
-void SqliteFloor(benchmark::State &state)
+void SqliteFloor(benchmark::State &state, RowKind kind)
 {
-    ReadThroughSqlite(state, "select * from contacts");
+    ReadThroughSqlite(state, kind, "select * from contacts");
 }
 
-// The list's own statement: the engine's sort of whole rows by name is part of the floor.
-void SqliteSortedFloor(benchmark::State &state)
+// Whole rows sorted by name, as the sqlite3 shell's floor reads them.
+void SqliteSortedFloor(benchmark::State &state, RowKind kind)
 {
-    ReadThroughSqlite(state, "select * from contacts order by contactname");
+    ReadThroughSqlite(state, kind, "select * from contacts order by contactname");
+}
+
+// Only the two columns the list shows, sorted by name.
+void SqliteListFloor(benchmark::State &state, RowKind kind)
+{
+    ReadThroughSqlite(state, kind, "select pkcontact,contactname from contacts order by contactname");
 }
 
 struct OpenWindow {
-    explicit OpenWindow(int contacts)
-        : window(FolderWith(contacts).Folder())
+    OpenWindow(int contacts, RowKind kind)
+        : window(FolderWith(contacts, kind).Folder())
     {
     }
     TDM_Main module;
     Tfrm_Main window;
 };
 
-void OpenQuerySorted(benchmark::State &state)
+void OpenQuerySorted(benchmark::State &state, RowKind kind)
 {
-    OpenWindow open(int(state.range(0)));
+    OpenWindow open(int(state.range(0)), kind);
     for (auto _ : state)
-        OpenQuery(DM_Main->qry_Pub, Statements::SelectSortedByName);
+        OpenQuery(DM_Main->qry_Pub, Statements::ListSortedByName);
 }
 
-void OpenQueryUnsorted(benchmark::State &state)
+void OpenQueryUnsorted(benchmark::State &state, RowKind kind)
 {
-    OpenWindow open(int(state.range(0)));
+    OpenWindow open(int(state.range(0)), kind);
     for (auto _ : state)
-        OpenQuery(DM_Main->qry_Pub, Statements::SelectAll);
+        OpenQuery(DM_Main->qry_Pub, Statements::ListInTableOrder);
 }
 
-void RefreshContactList(benchmark::State &state)
+// What the window's refresh does: the list's statement and the list filled from its rows.
+void RefreshContactList(benchmark::State &state, RowKind kind)
 {
-    OpenWindow open(int(state.range(0)));
-    for (auto _ : state)
-        QMetaObject::invokeMethod(&open.window, "RefreshContactList");
+    OpenWindow open(int(state.range(0)), kind);
+    auto *list = open.window.findChild<TCodeListBox *>(QStringLiteral("lstContact"));
+    for (auto _ : state) {
+        OpenQuery(DM_Main->qry_Pub, Statements::ListSortedByName);
+        FillContactList(*list, DM_Main->qry_Pub);
+    }
 }
 
-void SearchKeystroke(benchmark::State &state)
+// The typed text sorts late, so the walk passes most of the list before it matches.
+void SearchKeystroke(benchmark::State &state, RowKind kind, const QString &typed)
 {
-    OpenWindow open(int(state.range(0)));
+    OpenWindow open(int(state.range(0)), kind);
     auto *search = open.window.findChild<QLineEdit *>(QStringLiteral("edtSearch"));
-    // "Ivo Berg" sorts late: the walk passes most of the list before it matches.
-    const QString typed = QStringLiteral("Ivo Ber");
     search->setText(typed.left(typed.size() - 1));
     for (auto _ : state) {
         search->setText(typed);
@@ -125,9 +149,9 @@ void SearchKeystroke(benchmark::State &state)
     }
 }
 
-void AddWithReload(benchmark::State &state)
+void AddWithReload(benchmark::State &state, RowKind kind)
 {
-    OpenWindow open(int(state.range(0)));
+    OpenWindow open(int(state.range(0)), kind);
     EditorDriver editor;
     editor.steps = [](Tfrm_ContactInfo *shown) {
         EditorEdit(shown, "edtName")->setText(QStringLiteral("Mid Name"));
@@ -136,14 +160,14 @@ void AddWithReload(benchmark::State &state)
     QAction *add = open.window.findChild<QAction *>(QStringLiteral("AddContact1"));
     for (auto _ : state)
         add->trigger();
-    FolderWith(int(state.range(0))).Exec(QStringLiteral("delete from contacts where contactname = 'Mid Name'"));
+    FolderWith(int(state.range(0)), kind).Exec(QStringLiteral("delete from contacts where contactname = 'Mid Name'"));
 }
 
-void StartToShownWindow(benchmark::State &state)
+void StartToShownWindow(benchmark::State &state, RowKind kind)
 {
-    FolderWith(int(state.range(0)));
+    FolderWith(int(state.range(0)), kind);
     for (auto _ : state) {
-        OpenWindow open(int(state.range(0)));
+        OpenWindow open(int(state.range(0)), kind);
         open.window.show();
         QCoreApplication::processEvents();
     }
@@ -151,14 +175,26 @@ void StartToShownWindow(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(SqliteFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(SqliteSortedFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenQuerySorted)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenQueryUnsorted)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(RefreshContactList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(SearchKeystroke)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(AddWithReload)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(StartToShownWindow)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+constexpr auto Small = RowKind::Small;
+constexpr auto Realistic = RowKind::Realistic;
+constexpr auto Ms = benchmark::kMillisecond;
+
+BENCHMARK_CAPTURE(SqliteFloor, small, Small)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(Ms);
+BENCHMARK_CAPTURE(SqliteSortedFloor, small, Small)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(Ms);
+BENCHMARK_CAPTURE(OpenQuerySorted, small, Small)->Arg(100000)->Unit(Ms);
+BENCHMARK_CAPTURE(OpenQueryUnsorted, small, Small)->Arg(100000)->Unit(Ms);
+BENCHMARK_CAPTURE(RefreshContactList, small, Small)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(Ms);
+BENCHMARK_CAPTURE(SearchKeystroke, small, Small, QStringLiteral("Ivo Ber"))->Arg(100000)->Unit(Ms);
+BENCHMARK_CAPTURE(AddWithReload, small, Small)->Arg(100000)->Unit(Ms);
+BENCHMARK_CAPTURE(StartToShownWindow, small, Small)->Arg(100000)->Unit(Ms)->Iterations(3);
+
+BENCHMARK_CAPTURE(SqliteFloor, realistic, Realistic)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(Ms);
+BENCHMARK_CAPTURE(SqliteSortedFloor, realistic, Realistic)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(Ms);
+BENCHMARK_CAPTURE(SqliteListFloor, realistic, Realistic)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(Ms);
+BENCHMARK_CAPTURE(RefreshContactList, realistic, Realistic)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(Ms);
+BENCHMARK_CAPTURE(SearchKeystroke, realistic, Realistic, QStringLiteral("Zoe Y"))->Arg(1000000)->Unit(Ms);
+BENCHMARK_CAPTURE(AddWithReload, realistic, Realistic)->Arg(100000)->Arg(1000000)->Unit(Ms);
+BENCHMARK_CAPTURE(StartToShownWindow, realistic, Realistic)->Arg(100000)->Unit(Ms)->Iterations(3);
 
 int main(int argc, char *argv[])
 {

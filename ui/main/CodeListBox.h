@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QListView>
-#include <QStringList>
+#include "ui/main/PackedStrings.h"
 
-class QStringListModel;
+#include <QListView>
+
+class PackedListModel;
 
 // A list box that keeps a code beside every item: entry i of Codes() belongs to item i.
 // Whoever adds or clears items does the same to the codes; the control never reorders them,
@@ -16,9 +17,8 @@ public:
     int count() const;
     QString ItemText(int index) const;
 
-    QStringList &Codes() { return m_codes; }
-    const QStringList &Codes() const { return m_codes; }
-    void SetCodes(const QStringList &codes) { m_codes = codes; }
+    const PackedStrings &Codes() const { return m_codes; }
+    void SetCodes(PackedStrings codes) { m_codes = std::move(codes); }
 
     // The codes of the selected items in list order, joined by blanks; empty when none is.
     QString GetSelectedCodes() const;
@@ -33,14 +33,17 @@ public:
     void SetItemIndex(int index);
 
     // Replaces items and codes together; raises no Click and leaves nothing selected.
-    void Reload(QStringList items, QStringList codes);
+    void Reload(PackedStrings items, PackedStrings codes);
 
 signals:
     // The user changed the selection with the mouse or the keyboard.
     void Click();
 
 private:
-    QStringListModel *m_items;
-    QStringList m_codes;
+    PackedListModel *m_items;
+    PackedStrings m_codes;
+    // Whether the items stand in the order of their names with A to Z folded, the order the
+    // database sorts a name column in; then a prefix is found by halving, not by a walk.
+    bool m_inFoldedOrder = false;
     bool m_selectingFromCode = false;
 };

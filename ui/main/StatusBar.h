@@ -12,7 +12,6 @@ class StatusBar : public QWidget {
 public:
     StatusBar(const QList<int> &panelWidths, QWidget *parent = nullptr);
 
-    int PanelCount() const { return int(m_panels.size()); }
     QString PanelText(int index) const;
     void SetPanelText(int index, const QString &text);
 

@@ -12,6 +12,7 @@
 #include "ui/KeyPreview.h"
 #include "ui/Look.h"
 #include "ui/main/CodeListBox.h"
+#include "ui/main/ContactList.h"
 #include "ui/main/StatusBar.h"
 
 #include <QDate>
@@ -300,21 +301,11 @@ QString Tfrm_Main::DisplayedContactKey() const
 
 void Tfrm_Main::RefreshContactList()
 {
-    SqlText = SortbyName1->isChecked() ? Statements::SelectSortedByName : Statements::SelectAll;
+    SqlText = SortbyName1->isChecked() ? Statements::ListSortedByName : Statements::ListInTableOrder;
     StaticQuery &query = DM_Main->qry_Pub;
     OpenQuery(query, SqlText);
-    QStringList names;
-    QStringList keys;
-    names.reserve(query.RecordCount());
-    keys.reserve(query.RecordCount());
-    const int keyField = query.FieldIndex(QStringLiteral("pkcontact"));
-    const int nameField = query.FieldIndex(QStringLiteral("contactname"));
-    for (; !query.Eof(); query.Next()) {
-        keys << query.Value(keyField);
-        names << query.Value(nameField);
-    }
-    lstContact->Reload(std::move(names), std::move(keys));
-    sbMain->SetPanelText(PanelCount, QStringLiteral("%1 Contacts").arg(query.RecordCount()));
+    FillContactList(*lstContact, query);
+    sbMain->SetPanelText(PanelContactCount, QStringLiteral("%1 Contacts").arg(query.RecordCount()));
 }
 
 QList<QWidget *> Tfrm_Main::DetailFields() const

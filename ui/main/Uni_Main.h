@@ -34,7 +34,7 @@ public:
     // The key of the contact whose details are shown; empty when none is.
     QString DisplayedContactKey() const;
 
-    enum StatusPanel { PanelName = 0, PanelRecord = 1, PanelCount = 2, PanelDate = 3 };
+    enum StatusPanel { PanelName = 0, PanelRecord = 1, PanelContactCount = 2, PanelDate = 3 };
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -54,7 +54,7 @@ private:
     void createMenus();
 
     // The list, the details and the window's own commands (Uni_Main.cpp).
-    Q_INVOKABLE void RefreshContactList();
+    void RefreshContactList();
     void lstContactClick();
     void edtSearchChange();
     QList<QWidget *> DetailFields() const;

@@ -1,4 +1,4 @@
-#include "import/ScriptedMessenger.h"
+#include "tests/ScriptedMessenger.h"
 
 namespace {
 
