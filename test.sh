@@ -7,10 +7,12 @@ source scripts/ensure-packages.sh
 # cups, cups-filters and poppler-utils: the printout test runs a CUPS scheduler of its own and
 # reads the PDF file its printer writes. dbus-daemon: the import test runs a session bus of its
 # own. fonts-dejavu-core: the menu measuring test needs a face whose text is 13 pixels high,
-# which Liberation has at no size. dpkg-dev, desktop-file-utils and appstream: the package
-# tests build the Debian package and validate the desktop entry and the description.
+# which Liberation has at no size. python3-gi and gir1.2-ebookcontacts-1.2: the vCard tests check
+# Pelmora's files against Evolution Data Server's own vCard parser. dpkg-dev, desktop-file-utils
+# and appstream: the package tests build the Debian package and validate the desktop entry and
+# the description.
 ensure_packages "${BUILD_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev cups cups-filters poppler-utils \
-    dbus-daemon fonts-dejavu-core dpkg-dev desktop-file-utils appstream
+    dbus-daemon fonts-dejavu-core python3-gi gir1.2-ebookcontacts-1.2 dpkg-dev desktop-file-utils appstream
 
 jobs=$(nproc)
 # Warnings fail this build; the sanitizer build below only looks for faults at run time.

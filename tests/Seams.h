@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Shell.h"
+#include "ui/FileDialogs.h"
 #include "ui/ShowModal.h"
 
 #include <QList>
@@ -49,4 +50,24 @@ public:
     ~ModalScript() { SetModalHandler({}); }
     ModalScript(const ModalScript &) = delete;
     ModalScript &operator=(const ModalScript &) = delete;
+};
+
+// Plays the person at every open and save dialog while it lives: records what was asked
+// and answers with the file named (empty: the dialog was cancelled).
+class FileDialogScript {
+public:
+    explicit FileDialogScript(QString answer = QString())
+        : file(std::move(answer))
+    {
+        SetFileDialogHandler([this](const FileDialogRequest &request) {
+            requests << request;
+            return file;
+        });
+    }
+    ~FileDialogScript() { SetFileDialogHandler({}); }
+    FileDialogScript(const FileDialogScript &) = delete;
+    FileDialogScript &operator=(const FileDialogScript &) = delete;
+
+    QString file;
+    QList<FileDialogRequest> requests;
 };

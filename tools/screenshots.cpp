@@ -5,6 +5,7 @@
 #include "skin/FlatSkin.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
+#include "ui/FileDialogs.h"
 #include "ui/Look.h"
 #include "ui/about/Uni_About.h"
 #include "ui/editor/Uni_ContactInfo.h"
@@ -15,10 +16,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <iostream>
 
 namespace {
@@ -92,6 +95,43 @@ void addSample()
     }
 }
 
+// A phone's file: three cards of two versions, one of them without a name, and a photo.
+const char *const PhoneCards = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lind;Gustav;;;\r\nTEL;CELL:555-0301\r\n"
+                               "PHOTO;ENCODING=BASE64;JPEG:/9j/4AAQSkZJRgABAQ\r\n\r\nEND:VCARD\r\n"
+                               "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Hana Sato\r\nORG:Northport Library\r\n"
+                               "EMAIL;TYPE=INTERNET:hana@example.org\r\nEND:VCARD\r\n"
+                               "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:555-0399\r\nEND:VCARD\r\n";
+
+// Imports the phone's file through File > Import vCard File and photographs the summary
+// over the window, as a person sees it (under Xvfb; offscreen shows the box alone).
+void saveImportSummary(Tfrm_Main *window, const QString &folder, const QString &dataFolder)
+{
+    QFile cards(QDir(dataFolder).filePath(QStringLiteral("phone.vcf")));
+    cards.open(QIODevice::WriteOnly);
+    cards.write(PhoneCards);
+    cards.close();
+    SetFileDialogHandler([&cards](const FileDialogRequest &) { return cards.fileName(); });
+    QTimer photographer;
+    QObject::connect(&photographer, &QTimer::timeout, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        photographer.stop();
+        settle();
+        const QRect area = window->frameGeometry().united(box->frameGeometry()).adjusted(-4, -4, 4, 4);
+        QPixmap shot = window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        if (shot.isNull() || QGuiApplication::platformName() == QStringLiteral("offscreen"))
+            shot = box->grab();
+        const QString path = QDir(folder).filePath(QStringLiteral("import-summary.png"));
+        shot.save(path);
+        std::cout << path.toStdString() << '\n';
+        box->close();
+    });
+    photographer.start(50);
+    window->findChild<QAction *>(QStringLiteral("ImportvCardFile1"))->trigger();
+    SetFileDialogHandler({});
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -120,6 +160,7 @@ int main(int argc, char *argv[])
     main.findChild<TFlatSkin *>()->SetActive(false);
     saveMenus(&main, folder, QStringLiteral("-framework"));
     main.findChild<TFlatSkin *>()->SetActive(true);
+    saveImportSummary(&main, folder, data.path());
 
     Tfrm_ContactInfo add;
     add.SetTag(Tfrm_ContactInfo::AddMode);

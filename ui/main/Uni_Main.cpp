@@ -222,6 +222,10 @@ void Tfrm_Main::createMenus()
     file->setObjectName(QStringLiteral("File1"));
     addMenuItem(file, QStringLiteral("exportmsncontact1"), QStringLiteral("Import MSN Contact"),
                 &Tfrm_Main::exportmsncontact1Click);
+    addMenuItem(file, QStringLiteral("ImportvCardFile1"), QStringLiteral("Import &vCard File..."),
+                &Tfrm_Main::ImportvCardFile1Click);
+    addMenuItem(file, QStringLiteral("ExporttovCardFile1"), QStringLiteral("&Export to vCard File..."),
+                &Tfrm_Main::ExporttovCardFile1Click);
     file->addSeparator();
     addMenuItem(file, QStringLiteral("PrintAll1"), QStringLiteral("&Print All"), &Tfrm_Main::PrintAll1Click);
     addMenuItem(file, QStringLiteral("PrintSelected1"), QStringLiteral("Pri&nt Selected "),

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QString>
 
+class ImportSummary;
 class QAction;
 class QGroupBox;
 class QKeyEvent;
@@ -17,6 +18,7 @@ class StatusBar;
 class TBitBtn;
 class TPanel;
 class TCodeListBox;
+struct VCard;
 
 // The main window: the search box and the contact list on the left, the displayed contact
 // read-only on the right, toolbar above, status bar below, and the menu bar.
@@ -72,6 +74,14 @@ private:
     // The messenger import (Uni_Main_Import.cpp).
     void exportmsncontact1Click();
     void ImportMessengerContacts();
+
+    // vCard import and export (Uni_Main_vCard.cpp).
+    void ImportvCardFile1Click();
+    void ImportvCardContacts(const QString &path, ImportSummary &summary);
+    void InsertCardContact(const VCard &card, ImportSummary &summary);
+    void ShowFirstImported(const QString &key);
+    void ExporttovCardFile1Click();
+    int ExportvCardContacts(const QString &path);
 
     // The printout (Uni_Main_Print.cpp).
     void PrintAll1Click();

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "tests/Fixtures.h"
+#include "tests/MainWindowFixture.h"
+#include "tests/Seams.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+// The real main window on a temporary contacts.dat, its file dialogs answered with files in
+// a temporary folder of the test's own.
+class VCardCommandTest : public MainWindowFixture {
+protected:
+    QString FilePath(const QString &name) const { return QDir(files.path()).filePath(name); }
+    QString Written(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(FilePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    void Import(const QString &path)
+    {
+        dialogs.file = path;
+        Find<QAction>("ImportvCardFile1")->trigger();
+    }
+    void Export(const QString &path)
+    {
+        dialogs.file = path;
+        Find<QAction>("ExporttovCardFile1")->trigger();
+    }
+    // The rows by name, without their keys.
+    QMap<QString, Row> RowsByName() const
+    {
+        QMap<QString, Row> rows;
+        for (Row row : folder.Rows()) {
+            row.remove(QStringLiteral("pkcontact"));
+            rows.insert(row.value(QStringLiteral("contactname")), row);
+        }
+        return rows;
+    }
+    BoxRecorder::Box LastBox() const { return boxes.boxes.value(boxes.boxes.size() - 1); }
+
+    QTemporaryDir files;
+    FileDialogScript dialogs;
+};

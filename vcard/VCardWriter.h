@@ -1,0 +1,16 @@
+#pragma once
+
+#include "vcard/VCard.h"
+
+#include <QByteArray>
+
+// Writes cards as vCard 3.0 in UTF-8, the version phones, web mail and desktop address books
+// read best: CR LF line ends, lines folded at 75 octets without splitting a character, values
+// escaped.
+namespace VCardWriter {
+
+// BEGIN, VERSION, the card's properties in their order, END. Each property's components are
+// escaped and joined by semicolons.
+void AppendCard(QByteArray &out, const QList<VCardProperty> &properties);
+
+} // namespace VCardWriter

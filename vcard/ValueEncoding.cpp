@@ -1,0 +1,141 @@
+#include "vcard/ValueEncoding.h"
+
+#include <array>
+#include <utility>
+
+namespace ValueEncoding {
+
+namespace {
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Windows-1252 differs from ISO-8859-1 only in 0x80 to 0x9F; its five unassigned codes
+// keep the control character of the same number, as browsers read them.
+constexpr std::array<char16_t, 32> Windows1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString fromWindows1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        *out++ = byte >= 0x80 && byte < 0xA0 ? QChar(Windows1252High[byte - 0x80]) : QChar(byte);
+    }
+    return text;
+}
+
+enum class Charset { Utf8, Latin1, Windows1252, Unknown };
+
+Charset charsetNamed(const QString &name)
+{
+    const QString key = name.toUpper();
+    if (key.isEmpty() || key == u"UTF-8" || key == u"UTF8" || key == u"US-ASCII" || key == u"ASCII")
+        return Charset::Utf8;
+    if (key == u"ISO-8859-1" || key == u"ISO8859-1" || key == u"ISO_8859-1" || key == u"LATIN1"
+        || key == u"LATIN-1")
+        return Charset::Latin1;
+    if (key == u"WINDOWS-1252" || key == u"CP1252" || key == u"X-CP1252")
+        return Charset::Windows1252;
+    return Charset::Unknown;
+}
+
+} // namespace
+
+QByteArray DecodeQuotedPrintable(QByteArrayView encoded)
+{
+    QByteArray bytes;
+    bytes.reserve(encoded.size());
+    for (qsizetype i = 0; i < encoded.size(); ++i) {
+        const char c = encoded[i];
+        if (c == '=' && i + 2 < encoded.size() && hexDigit(encoded[i + 1]) >= 0 && hexDigit(encoded[i + 2]) >= 0) {
+            bytes += char(hexDigit(encoded[i + 1]) * 16 + hexDigit(encoded[i + 2]));
+            i += 2;
+        } else {
+            bytes += c;
+        }
+    }
+    return bytes;
+}
+
+Decoded DecodeCharset(QByteArrayView bytes, const QString &charset)
+{
+    switch (charsetNamed(charset)) {
+    case Charset::Latin1:
+        return {QString::fromLatin1(bytes), true};
+    case Charset::Windows1252:
+        return {fromWindows1252(bytes), true};
+    case Charset::Utf8:
+        return {QString::fromUtf8(bytes), true};
+    case Charset::Unknown:
+        break;
+    }
+    return {QString::fromUtf8(bytes), false};
+}
+
+QStringList SplitComponents(const QString &value, bool lineBreakEscapes)
+{
+    if (!value.contains(u';') && !value.contains(u'\\'))
+        return {value};
+    QStringList components;
+    QString part;
+    qsizetype from = 0; // the text since here is not yet in part
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if ((c != u';' && c != u'\\') || (c == u'\\' && i + 1 == value.size()))
+            continue;
+        part += QStringView(value).mid(from, i - from);
+        if (c == u';') {
+            components << std::exchange(part, QString());
+        } else {
+            const QChar next = value[++i];
+            if (next == u'\\' || next == u';' || next == u',')
+                part += next;
+            else if (lineBreakEscapes && (next == u'n' || next == u'N'))
+                part += u'\n';
+            else
+                part.append(c).append(next);
+        }
+        from = i + 1;
+    }
+    part += QStringView(value).mid(from);
+    components << part;
+    return components;
+}
+
+void AppendEscaped(QByteArray &out, const QString &text)
+{
+    // The characters escaped are ASCII, so the UTF-8 bytes can be escaped as they are.
+    const QByteArray bytes = text.toUtf8();
+    const char *data = bytes.constData();
+    qsizetype from = 0; // the bytes since here are not yet in out
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = data[i];
+        if (c != '\\' && c != ';' && c != ',' && c != '\r' && c != '\n')
+            continue;
+        out.append(data + from, i - from);
+        if (c == '\r' || c == '\n') {
+            out += "\\n";
+            if (c == '\r' && i + 1 < bytes.size() && data[i + 1] == '\n')
+                ++i;
+        } else {
+            out += '\\';
+            out += c;
+        }
+        from = i + 1;
+    }
+    out.append(data + from, bytes.size() - from);
+}
+
+} // namespace ValueEncoding
