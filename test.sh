@@ -8,12 +8,15 @@ source scripts/ensure-packages.sh
 # reads the PDF file its printer writes. dbus-daemon: the import test runs a session bus of its
 # own. fonts-dejavu-core: the menu measuring test needs a face whose text is 13 pixels high,
 # which Liberation has at no size. python3-gi and gir1.2-ebookcontacts-1.2: the vCard tests check
-# Pelmora's files against Evolution Data Server's own vCard parser.
+# Pelmora's files against Evolution Data Server's own vCard parser. dpkg-dev, desktop-file-utils
+# and appstream: the package tests build the Debian package and validate the desktop entry and
+# the description.
 ensure_packages "${BUILD_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev cups cups-filters poppler-utils \
-    dbus-daemon fonts-dejavu-core python3-gi gir1.2-ebookcontacts-1.2
+    dbus-daemon fonts-dejavu-core python3-gi gir1.2-ebookcontacts-1.2 dpkg-dev desktop-file-utils appstream
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Warnings fail this build; the sanitizer build below only looks for faults at run time.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 

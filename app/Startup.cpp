@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/ContactsFolderSetUp.h"
 #include "app/SingleInstance.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
@@ -17,7 +18,7 @@ int RunPelmora(QApplication &app)
         return 0;
     }
     TDM_Main dataModule;
-    Tfrm_Main mainWindow;
+    Tfrm_Main mainWindow(PrepareContactsFolder(QApplication::applicationDirPath()));
     if (mainWindow.Terminated())
         return 0;
     mainWindow.show();

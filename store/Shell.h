@@ -18,5 +18,9 @@ void SetShellHandler(ShellHandler handler);
 
 // Asks the desktop to open file (a web address, a mailto: link, a document) with its own
 // program for it. Returns at once: the opener runs on its own, and whether it succeeds is
-// the desktop's business, never reported.
+// the desktop's business, never reported. Throws PelmoraError, with the reason, when the
+// opener itself cannot be started.
 void ShellExecute(QWidget *owner, const QString &operation, const QString &file, int showCommand);
+
+// True when the desktop names a default program for files of mimeType (xdg-mime).
+bool DesktopHasProgramFor(const QString &mimeType);

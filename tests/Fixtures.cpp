@@ -1,6 +1,6 @@
 #include "tests/Fixtures.h"
 
-#include "ContactsFile.h"
+#include "store/ContactsFile.h"
 #include "store/Uni_DM.h"
 
 #include <QCoreApplication>
@@ -10,6 +10,8 @@
 #include <QMap>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <sys/stat.h>
 
 const QStringList ContactColumns = {
     QStringLiteral("pkcontact"), QStringLiteral("contactname"), QStringLiteral("address"),
@@ -147,4 +149,10 @@ void TypeInto(QWidget *control, const QString &text)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, key);
         QCoreApplication::sendEvent(control, &release);
     }
+}
+
+int FileMode(const QString &path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }

@@ -59,6 +59,9 @@ std::unique_ptr<TDM_Main> OpenDataModule(const ContactsFolder &folder);
 
 Row Contact(const QString &key, const QString &name);
 
+// A file's permission bits, -1 for a path that is not there.
+int FileMode(const QString &path);
+
 // The thirteen column names in table order.
 extern const QStringList ContactColumns;
 

@@ -1,4 +1,4 @@
-#include "ContactsFile.h"
+#include "store/ContactsFile.h"
 #include "tests/Fixtures.h"
 
 #include <QDir>

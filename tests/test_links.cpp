@@ -1,9 +1,11 @@
+#include "store/ErrorReport.h"
 #include "store/Errors.h"
 #include "store/Shell.h"
 #include "store/Uni_DM.h"
 #include "tests/Fixtures.h"
 #include "tests/MainWindowFixture.h"
 #include "tests/Seams.h"
+#include "tests/StandInTools.h"
 #include "ui/LinkCommands.h"
 #include "ui/about/Uni_About.h"
 #include "ui/main/Uni_Main.h"
@@ -11,14 +13,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -102,17 +101,37 @@ TEST(LinkChecksTest, AnAddressCannotAddHeadersRecipientsOrAttachmentsToItsLink)
     }
 }
 
-TEST(LinkChecksTest, TheHelpFileIsOpenedMaximisedFromBesideTheProgramWhetherThereOrNot)
+// The desktop's tools stand in: xdg-mime answers whether a viewer for compiled help is
+// registered, the real opener hands what it is given to the stand-in xdg-open.
+TEST(LinkChecksTest, HelpOpensAsTheCompiledFileWithAViewerForItAndAsPagesWithout)
 {
-    ShellRecorder shell;
-    BoxRecorder boxes;
-    OpenHelp(nullptr);
-    ASSERT_EQ(shell.requests.size(), 1);
-    EXPECT_EQ(shell.requests.first().file, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Pelmora.chm")));
-    EXPECT_FALSE(QFile::exists(shell.requests.first().file)) << "the tests run where no help file lies";
-    EXPECT_EQ(shell.requests.first().operation, QStringLiteral("open"));
-    EXPECT_EQ(shell.requests.first().showCommand, SW_SHOWMAXIMIZED);
-    EXPECT_TRUE(boxes.boxes.isEmpty());
+    const struct {
+        const char *name;
+        const char *xdgMime; // nullptr: the desktop has no xdg-mime
+        QString opened;
+    } cases[] = {
+        {"a viewer registered", "echo xchm.desktop", HelpFilePath()},
+        {"none registered", "exit 0", HelpPagesPath()},
+        {"the query fails", "echo xchm.desktop; exit 4", HelpPagesPath()},
+        {"no query tool", nullptr, HelpPagesPath()},
+    };
+    for (const auto &c : cases) {
+        const StandInTools tools(StandInTools::Alone);
+        tools.AddRecording(QStringLiteral("xdg-open"));
+        if (c.xdgMime)
+            tools.Add(QStringLiteral("xdg-mime"),
+                      QStringLiteral("[ \"$*\" = 'query default application/vnd.ms-htmlhelp' ] || exit 9\n")
+                          + QLatin1String(c.xdgMime) + QLatin1Char('\n'));
+        BoxRecorder boxes;
+        OpenHelp(nullptr);
+        EXPECT_EQ(QString::fromUtf8(tools.Recorded(QStringLiteral("xdg-open"))), QStringLiteral("1\n") + c.opened)
+            << c.name;
+        EXPECT_TRUE(boxes.boxes.isEmpty()) << c.name;
+    }
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    EXPECT_EQ(HelpFilePath(), QDir(programFolder).filePath(QStringLiteral("Pelmora.chm")));
+    EXPECT_EQ(HelpPagesPath(), QDir(programFolder).filePath(QStringLiteral("help/index.html")));
+    EXPECT_FALSE(QFile::exists(HelpFilePath())) << "the tests run where no help file lies; it opens all the same";
 }
 
 TEST(HelpFileTest, TheBuildPutsTheCompiledHelpWithEveryPageBesideTheProgram)
@@ -127,37 +146,36 @@ TEST(HelpFileTest, TheBuildPutsTheCompiledHelpWithEveryPageBesideTheProgram)
     const QStringList pages =
         QDir(QStringLiteral(PELMORA_HELP_SOURCES)).entryList({QStringLiteral("*.html"), QStringLiteral("*.css")});
     EXPECT_GE(pages.size(), 2);
-    for (const QString &page : pages)
+    for (const QString &page : pages) {
         EXPECT_TRUE(help.contains("/" + page.toUtf8())) << page.toStdString() << " is compiled into the help file";
+        QFile source(QStringLiteral(PELMORA_HELP_SOURCES "/") + page);
+        QFile copy(QStringLiteral(PELMORA_PROGRAM_DIR "/help/") + page);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly)) << page.toStdString();
+        EXPECT_TRUE(source.readAll() == copy.readAll()) << page.toStdString() << " lies in help/ beside the program";
+    }
 }
 
 // The real opener, with a stand-in xdg-open first on PATH that writes down what it was given.
 TEST(DesktopOpenerTest, TheTextReachesTheOpenerExactlyAsItsOneArgument)
 {
-    QTemporaryDir bin;
-    const QString record = bin.filePath(QStringLiteral("record"));
-    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
-    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
-    opener.write(QStringLiteral("#!/bin/sh\n{ printf '%s\\n' \"$#\"; printf '%s' \"$1\"; } > '%1.part' && mv '%1.part' '%1'\n")
-                     .arg(record)
-                     .toUtf8());
-    opener.close();
-    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
-    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
-
+    const StandInTools tools;
+    tools.AddRecording(QStringLiteral("xdg-open"));
     const QString text = QStringLiteral("mailto: a b'\"$(touch pwned);`id` && echo *|y>z\t%3F@example.org");
     ShellExecute(nullptr, QStringLiteral("open"), text, SW_SHOWNORMAL);
+    EXPECT_EQ(QString::fromUtf8(tools.Recorded(QStringLiteral("xdg-open"))), QStringLiteral("1\n") + text);
+}
 
-    // The opener runs on its own; wait for it to have written its record.
-    const QDeadlineTimer deadline(30000);
-    while (!QFile::exists(record) && !deadline.hasExpired())
-        QTest::qWait(20);
-    QFile recorded(record);
-    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly)) << "the stand-in opener never ran";
-    EXPECT_EQ(recorded.readLine(), QByteArray("1\n"));
-    EXPECT_EQ(QString::fromUtf8(recorded.readAll()), text);
+TEST(DesktopOpenerTest, AnOpenerThatCannotStartIsReportedWithTheReason)
+{
+    const StandInTools tools(StandInTools::Alone); // a desktop without xdg-open
+    BoxRecorder boxes;
+    RunGuarded([] { ShellExecute(nullptr, QStringLiteral("open"), QStringLiteral("http://example.org"), SW_SHOWNORMAL); });
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes.first().kind, BoxKind::ErrorReport);
+    EXPECT_EQ(boxes.boxes.first().caption, QStringLiteral("Pelmora"));
+    const QString prefix = QStringLiteral("The desktop's opener xdg-open could not be started: ");
+    EXPECT_TRUE(boxes.boxes.first().text.startsWith(prefix)) << boxes.boxes.first().text.toStdString();
+    EXPECT_GT(boxes.boxes.first().text.size(), prefix.size() + 2) << "the reason follows";
 }
 
 namespace {
@@ -206,7 +224,7 @@ TEST_F(MainWindowLinksTest, EachCommandHandsTheDesktopTheDisplayedContactsText)
         {"btnEMail1", firstAddress, SW_SHOWNORMAL},
         {"btnEMail2", firstAddress, SW_SHOWNORMAL},
         {"SendEmail21", QStringLiteral("mailto:ann@example.net%3Fbcc=x@y.z"), SW_SHOWNORMAL},
-        {"Content1", HelpFilePath(), SW_SHOWMAXIMIZED},
+        {"Content1", HelpToOpen(), SW_SHOWMAXIMIZED},
     };
     for (const auto &c : cases) {
         shell.requests.clear();

@@ -1,4 +1,4 @@
-#include "ContactsFile.h"
+#include "store/ContactsFile.h"
 #include "print/PainterSurface.h"
 #include "store/Uni_DM.h"
 #include "tests/Fixtures.h"

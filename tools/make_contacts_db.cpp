@@ -1,5 +1,5 @@
 // make-contacts-db PATH: creates an empty Pelmora database at PATH, never over a file.
-#include "ContactsFile.h"
+#include "store/ContactsFile.h"
 
 #include <iostream>
 

@@ -1,6 +1,6 @@
 // screenshots FOLDER: renders each window of the program, on a small sample database, to a
 // PNG in FOLDER, so that a layout can be checked by eye (run it under Xvfb for the real look).
-#include "ContactsFile.h"
+#include "store/ContactsFile.h"
 #include "controls/Controls.h"
 #include "skin/FlatSkin.h"
 #include "store/Uni_DM.h"

@@ -1,5 +1,6 @@
 #include "ui/LinkCommands.h"
 
+#include "store/ProgramFolders.h"
 #include "store/Shell.h"
 #include "store/Uni_Function.h"
 #include "ui/ContactFields.h"
@@ -77,10 +78,22 @@ bool SendEmailTo(QWidget *owner, const QString &address)
 
 QString HelpFilePath()
 {
-    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QStringLiteral("/Pelmora.chm"));
+    return QDir::toNativeSeparators(HelpFolder(QCoreApplication::applicationDirPath()) + QStringLiteral("/Pelmora.chm"));
+}
+
+QString HelpPagesPath()
+{
+    return QDir::toNativeSeparators(HelpFolder(QCoreApplication::applicationDirPath())
+                                    + QStringLiteral("/help/index.html"));
+}
+
+// Few desktops open compiled help out of the box; a browser shows the same pages.
+QString HelpToOpen()
+{
+    return DesktopHasProgramFor(QStringLiteral("application/vnd.ms-htmlhelp")) ? HelpFilePath() : HelpPagesPath();
 }
 
 void OpenHelp(QWidget *owner)
 {
-    ShellExecute(owner, Open, HelpFilePath(), SW_SHOWMAXIMIZED);
+    ShellExecute(owner, Open, HelpToOpen(), SW_SHOWMAXIMIZED);
 }

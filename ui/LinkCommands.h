@@ -23,7 +23,10 @@ bool OpenWebSite(QWidget *owner, const QString &text);
 // Opens MailtoLink(address), or shows "Not a valid email address." and returns false.
 bool SendEmailTo(QWidget *owner, const QString &address);
 
-// Pelmora.chm in the folder of the running executable.
+// Pelmora.chm, and the first of the pages it is compiled from, in the program's help folder.
 QString HelpFilePath();
-// Opens the help file maximised, whether it is there or not.
+QString HelpPagesPath();
+// The help file when the desktop has a program for compiled help, the pages otherwise.
+QString HelpToOpen();
+// Opens the help maximised, whether it is there or not.
 void OpenHelp(QWidget *owner);

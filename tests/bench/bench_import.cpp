@@ -4,7 +4,7 @@
 // in-process messenger (the database's share) and once from the Pidgin stand-in, run as a
 // process of its own on a private D-Bus session bus as Pidgin would be. Run it on the disk
 // whose figure you want.
-#include "ContactsFile.h"
+#include "store/ContactsFile.h"
 #include "PrivateSessionBus.h"
 #include "tests/ScriptedMessenger.h"
 #include "store/MessageBoxes.h"

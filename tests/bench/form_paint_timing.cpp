@@ -6,7 +6,7 @@
 // Run it offscreen (QT_QPA_PLATFORM=offscreen) or on a display (under Xvfb:
 // xvfb-run -a env QT_QPA_PLATFORM=xcb form-paint-timing) to include drawing on the screen.
 
-#include "ContactsFile.h"
+#include "store/ContactsFile.h"
 #include "skin/FlatSkin.h"
 #include "store/Uni_DM.h"
 #include "ui/Look.h"

@@ -4,7 +4,7 @@
 //
 //   print-all-timing [CONTACTS] [PDF-FILE]
 
-#include "ContactsFile.h"
+#include "store/ContactsFile.h"
 #include "print/PainterSurface.h"
 #include "store/MessageBoxes.h"
 #include "store/Uni_DM.h"

@@ -1,6 +1,6 @@
 // realistic-contacts-db PATH COUNT: creates PATH as a new contacts.dat holding COUNT
 // realistic contacts from the fixed seed. Refuses a path that exists.
-#include "ContactsFile.h"
+#include "store/ContactsFile.h"
 #include "RealisticContacts.h"
 
 #include <cstdlib>

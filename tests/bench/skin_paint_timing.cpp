@@ -8,7 +8,7 @@
 // Run it under Xvfb for the real window system:
 //   xvfb-run -a env QT_QPA_PLATFORM=xcb build/tests/bench/skin-paint-timing
 
-#include "ContactsFile.h"
+#include "store/ContactsFile.h"
 #include "skin/FlatSkin.h"
 #include "store/Uni_DM.h"
 #include "ui/Look.h"

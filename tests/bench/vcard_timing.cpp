@@ -5,7 +5,7 @@
 //
 //   vcard-timing [IMPORT-CARDS] [EXPORT-CONTACTS]
 
-#include "ContactsFile.h"
+#include "store/ContactsFile.h"
 #include "store/MessageBoxes.h"
 #include "store/Uni_DM.h"
 #include "tests/Offscreen.h"

@@ -15,7 +15,6 @@
 #include "ui/main/ContactList.h"
 #include "ui/main/StatusBar.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QGroupBox>
@@ -65,7 +64,7 @@ Tfrm_Main::Tfrm_Main(const QString &databaseFolder, QWidget *parent)
     new KeyPreview(this, [this](QKeyEvent *event) { RunGuarded([this, event] { FormKeyDown(event); }); });
     CentreOnDesktop(this);
 
-    FormCreate(databaseFolder.isEmpty() ? QCoreApplication::applicationDirPath() : databaseFolder);
+    FormCreate(databaseFolder);
 }
 
 Tfrm_Main::~Tfrm_Main() = default;

@@ -25,10 +25,9 @@ struct VCard;
 class Tfrm_Main : public QMainWindow {
     Q_OBJECT
 public:
-    // Opens contacts.dat in databaseFolder (beside the executable unless a caller says
-    // otherwise) and fills the list. When the database cannot be opened, Terminated() is
-    // true and the window is not to be used.
-    explicit Tfrm_Main(const QString &databaseFolder = QString(), QWidget *parent = nullptr);
+    // Opens contacts.dat in databaseFolder and fills the list. When the database cannot be
+    // opened, Terminated() is true and the window is not to be used.
+    explicit Tfrm_Main(const QString &databaseFolder, QWidget *parent = nullptr);
     ~Tfrm_Main() override;
 
     bool Terminated() const { return m_terminated; }

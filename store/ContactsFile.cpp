@@ -1,4 +1,4 @@
-#include "ContactsFile.h"
+#include "store/ContactsFile.h"
 
 #include <sqlite3.h>
 
@@ -16,11 +16,11 @@ const char *const ContactsTableSql =
     "fax1 TEXT, biz1 TEXT, biz2 TEXT, fax2 TEXT, website TEXT, email1 TEXT, email2 TEXT, notes TEXT);"
     "create index contacts_by_name on contacts (contactname, pkcontact)";
 
-std::string CreateContactsFile(const std::string &path)
+std::string CreateContactsFile(const std::string &path, mode_t permissions)
 {
     // Claiming the name with O_EXCL first means an existing file is never opened, let alone
     // changed, even if it appears between a check and the creation.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
     if (fd < 0) {
         if (errno == EEXIST)
             return path + " exists already; it is left as it is";
