@@ -168,9 +168,11 @@ TEST_F(PurpleMessengerTest, AMessengerThatLeftOrForgotItsBuddiesFailsEveryLaterC
 {
     Pidgin().SetAccounts({Account(true, false, {{"Ann", "ann@example.com"}})});
     const auto messenger = CreatePurpleMessenger();
-    const auto contact = messenger->get_MyContacts()->Item(0);
+    const auto contacts = messenger->get_MyContacts();
 
+    // A buddy's questions are sent when the buddy is taken, so the messenger forgets it first.
     Pidgin().SetAccounts({});
+    const auto contact = contacts->Item(0);
     EXPECT_TRUE(FailureOf([&] { contact->get_FriendlyName(); }).startsWith(QStringLiteral("Invalid handle")));
 
     standIn.reset();
