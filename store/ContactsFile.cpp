@@ -1,20 +1,38 @@
 #include "store/ContactsFile.h"
 
+#include "store/ContactTable.h"
+
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
-// The index holds the two columns the contact list reads, in the list's order, so that the
-// list is read from it in a few pages without a sort. Files made elsewhere may lack it; the
-// program reads them the same, only slower.
-const char *const ContactsTableSql =
-    "create table contacts ("
-    "pkcontact TEXT primary key, contactname TEXT collate nocase, address TEXT, home1 TEXT, home2 TEXT, "
-    "fax1 TEXT, biz1 TEXT, biz2 TEXT, fax2 TEXT, website TEXT, email1 TEXT, email2 TEXT, notes TEXT);"
-    "create index contacts_by_name on contacts (contactname, pkcontact)";
+namespace {
+
+// Every column holds text. The list sorts by the name, which compares without regard to
+// letter case, as the address book always has. The index holds the two columns the contact
+// list reads, in the list's order, so that the list is read from it in a few pages without
+// a sort. Files made elsewhere may lack it; the program reads them the same, only slower.
+const std::string &tableSql()
+{
+    static const std::string sql = [] {
+        std::string text = std::string("create table contacts (") + KeyColumn + " TEXT primary key";
+        for (const ContactField &field : ContactFields) {
+            text += std::string(", ") + field.column + " TEXT";
+            if (&field == &NameField)
+                text += " collate nocase";
+        }
+        return text + ");create index contacts_by_name on contacts (" + NameField.column + ", " + KeyColumn + ")";
+    }();
+    return sql;
+}
+
+} // namespace
+
+const char *const ContactsTableSql = tableSql().c_str();
 
 std::string CreateContactsFile(const std::string &path, mode_t permissions)
 {

@@ -26,5 +26,7 @@ void RunGuarded(const std::function<void()> &handler)
         ShowErrorReport(error.message());
     } catch (const std::exception &error) {
         ShowErrorReport(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        ShowErrorReport(QStringLiteral("Unknown error"));
     }
 }

@@ -4,12 +4,13 @@
 #include <functional>
 #include <utility>
 
-// The application's default error report: a box captioned with the application title, with
-// a full stop appended when the message's last character sorts after ".".
+// How an error that no command handles reaches the user: its own text, from the engine, the
+// messenger or the printer, in a stop box under the program's name. The text is made a
+// sentence by a full stop unless it already ends in "." or in a sign that sorts before it.
 QString WithFullStop(const QString &message);
 void ShowErrorReport(const QString &message);
 
-// Runs one event handler to its end. Whatever it throws is reported and swallowed here, so
+// Runs one event handler to its end. Whatever it throws, of any type, is reported here, so
 // no exception ever crosses a Qt frame and the program goes on with its next event.
 void RunGuarded(const std::function<void()> &handler);
 

@@ -7,7 +7,8 @@
 // give the answer a person would.
 enum class BoxKind { Info, Error, Question, ErrorReport };
 
-// Answers as the platform numbers them; callers compare against these.
+// The answers a box gives: OK from a box that only tells, Yes or No from a question. A
+// test's queued answers use the same numbers.
 constexpr int IDOK = 1;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;

@@ -9,6 +9,11 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 TDM_Main *DM_Main = nullptr;
 
 namespace {
@@ -20,29 +25,29 @@ QString uniqueConnectionName()
 }
 
 // SQLite takes an empty file for a valid empty database, so a file that does not begin
-// with the database header is refused before SQLite sees it. Truncation and damage are
-// SQLite's to find, at the probe below: it also knows when a journal beside the file puts
-// things right.
+// with the database header is refused before SQLite sees it; so is anything but a regular
+// file (a link to one is followed), which opening or reading could wait on for ever, as on
+// a FIFO. Truncation and damage are SQLite's to find, at the probe below: it also knows
+// when a journal beside the file puts things right.
 bool hasDatabaseHeader(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArrayLiteral("SQLite format 3\0");
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    static const char Header[] = "SQLite format 3"; // 16 bytes with the closing NUL
+    char start[sizeof Header];
+    struct stat status {};
+    const bool found = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
+        && ::read(fd, start, sizeof start) == ssize_t(sizeof start) && std::memcmp(start, Header, sizeof start) == 0;
+    ::close(fd);
+    return found;
 }
 
-// Every statement commits on its own. In the default rollback journal each commit waits for
-// several disk flushes (about 15 ms a row here); in write-ahead-log mode with
-// synchronous=NORMAL a commit is appended to the log without a flush, and the log is flushed
-// when it is copied into the file at a checkpoint. A crash of the program loses no committed
-// row; a power cut or system crash may lose the last commits before a checkpoint, never the
-// file's consistency. The log mode stays with the file (beside it, contacts.dat-wal and -shm
-// while it is open). Where the mode cannot be set (the file busy or read-only) the file
-// works as before, only slower, so the outcome is not checked.
-void useWriteAheadLog(const QSqlDatabase &db)
-{
-    QSqlQuery(db).exec(QStringLiteral("pragma journal_mode=wal"));
-    QSqlQuery(db).exec(QStringLiteral("pragma synchronous=normal"));
-}
-
+// The file keeps the journal mode it has: the rollback journal for files this program's
+// tool made, so that contacts.dat alone holds every saved change whenever no statement
+// runs (users copy, back up and mail that one file), and a read-only file or folder opens.
+// The price is a few disk flushes per commit, 10 to 25 ms a row here; the messenger import,
+// the one place that stores many rows, groups them into few commits (BulkTransaction).
 void connectTo(QSqlDatabase &db, const QString &path)
 {
     db.close();
@@ -87,7 +92,6 @@ bool OpenDatabase(const QString &path)
 {
     try {
         connectTo(DM_Main->ADOConn, path);
-        useWriteAheadLog(DM_Main->ADOConn);
         return true;
     } catch (const DatabaseError &) {
         DM_Main->ADOConn.close();

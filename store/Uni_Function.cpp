@@ -1,60 +1,59 @@
 #include "store/Uni_Function.h"
 
+#include "store/ContactTable.h"
 #include "store/Errors.h"
 #include "store/MessageBoxes.h"
 #include "store/StaticQuery.h"
 
 #include <QUuid>
 
-QString SqlValue(const QString &value)
+namespace {
+
+QString insertContact()
 {
-    QString text;
-    text.reserve(value.size() + 2);
-    for (const QChar c : value) {
-        if (c == QLatin1Char('\''))
-            text += QLatin1String("''");
-        else if (c.isNull())
-            text += QLatin1String("'||char(0)||'");
-        else
-            text += c;
+    QString columns = QLatin1String(KeyColumn);
+    QString values = QStringLiteral("?");
+    for (const ContactField &field : ContactFields) {
+        columns += QLatin1Char(',') + QLatin1String(field.column);
+        values += QStringLiteral(",?");
     }
-    return text;
+    return QStringLiteral("insert into contacts (%1) values (%2)").arg(columns, values);
 }
 
-QString FormatSql(const QString &statement, const QStringList &values)
+QString updateContact()
 {
-    static const QString marker = QStringLiteral("%s");
-    QString text;
-    int from = 0;
-    for (const QString &value : values) {
-        const int at = statement.indexOf(marker, from);
-        Q_ASSERT(at >= 0);
-        text += QStringView(statement).mid(from, at - from);
-        text += SqlValue(value);
-        from = at + marker.size();
-    }
-    Q_ASSERT(statement.indexOf(marker, from) < 0);
-    text += QStringView(statement).mid(from);
-    return text;
+    QStringList assignments;
+    for (const ContactField &field : ContactFields)
+        assignments << QLatin1String(field.column) + QStringLiteral("=?");
+    return QStringLiteral("update contacts set %1 where %2=?").arg(assignments.join(QLatin1Char(',')), QLatin1String(KeyColumn));
 }
 
-QString SqlWithValue(const QString &prefix, const QString &value)
+} // namespace
+
+const QString Statements::InsertContact = insertContact();
+const QString Statements::UpdateContact = updateContact();
+
+SqlStatement BindTexts(const QString &text, const QStringList &texts)
 {
-    return prefix + SqlValue(value) + QLatin1Char('\'');
+    QList<CellValue> values;
+    values.reserve(texts.size());
+    for (const QString &value : texts)
+        values << CellValue::FromText(value);
+    return SqlStatement(text, std::move(values));
 }
 
-void OpenQuery(StaticQuery &query, const QString &sql)
+void OpenQuery(StaticQuery &query, const SqlStatement &sql)
 {
     query.Close();
     query.SetSQL(sql);
     query.Open();
 }
 
-void ExecQuery(StaticQuery &query, const QString &sql)
+int ExecQuery(StaticQuery &query, const SqlStatement &sql)
 {
     query.Close();
     query.SetSQL(sql);
-    query.ExecSQL();
+    return query.ExecSQL();
 }
 
 QString NewContactKey()

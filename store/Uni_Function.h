@@ -1,11 +1,14 @@
 #pragma once
 
+#include "store/SqlStatement.h"
+
 #include <QString>
 #include <QStringList>
 
 class StaticQuery;
 
-// Every statement the program runs, in SQLite's dialect. A value position is '%s'.
+// Every statement the program runs, in SQLite's dialect, with a parameter in each value
+// position.
 namespace Statements {
 // The contact list reads only the two columns it shows; a contact's other columns are read by
 // key when it is shown, edited or printed. Unsorted, it reads the table itself: an index that
@@ -15,34 +18,30 @@ inline const QString ListInTableOrder = QStringLiteral("select pkcontact,contact
 // The export writes whole rows in the list's own two orders.
 inline const QString ExportSortedByName = QStringLiteral("select * from contacts order by contactname");
 inline const QString ExportInTableOrder = QStringLiteral("select * from contacts not indexed");
-inline const QString SelectByKeyPrefix = QStringLiteral("select * from contacts where pkcontact='");
-inline const QString SelectLikePrefix = QStringLiteral("select * from contacts where pkcontact like '");
-inline const QString InsertContact = QStringLiteral(
-    "insert into contacts (pkcontact,contactname,address,home1,home2,fax1,biz1,biz2,fax2,website,"
-    "email1,email2,notes) values ('%s','%s','%s','%s','%s','%s','%s','%s','%s','%s','%s','%s','%s')");
-inline const QString UpdateContact = QStringLiteral(
-    "update contacts set contactname='%s',address='%s',home1='%s',home2='%s',fax1='%s',biz1='%s',"
-    "biz2='%s',fax2='%s',website='%s',email1='%s',email2='%s',notes='%s' where pkcontact='%s'");
+// A contact key.
+inline const QString SelectByKey = QStringLiteral("select * from contacts where pkcontact=?");
+// "%" for every contact, or a contact key.
+inline const QString SelectLike = QStringLiteral("select * from contacts where pkcontact like ?");
+// The key, then the twelve fields in the field table's order.
+extern const QString InsertContact;
+// The twelve fields in the field table's order, then the key.
+extern const QString UpdateContact;
+// The key, the friendly name, the sign-in name, the home, mobile and work numbers.
 inline const QString InsertImported = QStringLiteral(
-    "insert into contacts (pkcontact,contactname,email1,home1,home2,biz1) values "
-    "('%s','%s','%s','%s','%s','%s')");
-inline const QString DeleteByKeyPrefix = QStringLiteral("delete from contacts where pkcontact='");
+    "insert into contacts (pkcontact,contactname,email1,home1,home2,biz1) values (?,?,?,?,?,?)");
+// A contact key.
+inline const QString DeleteByKey = QStringLiteral("delete from contacts where pkcontact=?");
 } // namespace Statements
 
-// The text that stands for a value between the single quotes of a statement. A quote is
-// doubled; a NUL, which SQLite's tokenizer cannot carry inside a literal, is spliced in as
-// char(0), so every value is stored exactly and none can change what a statement does.
-QString SqlValue(const QString &value);
+// The statement with its parameters taking the texts, in order.
+SqlStatement BindTexts(const QString &text, const QStringList &texts);
 
-// Fills the '%s' positions of a template in one pass, in order. A marker inside a value is
-// never substituted again.
-QString FormatSql(const QString &statement, const QStringList &values);
-
-// prefix + value + "'", for the statements that take one value.
-QString SqlWithValue(const QString &prefix, const QString &value);
-
-void OpenQuery(StaticQuery &query, const QString &sql);
-void ExecQuery(StaticQuery &query, const QString &sql);
+// Runs a select and leaves the query on its first row; throws DatabaseError and leaves the
+// query closed.
+void OpenQuery(StaticQuery &query, const SqlStatement &sql);
+// Runs a statement that returns no rows and gives the number of rows it changed; throws
+// DatabaseError.
+int ExecQuery(StaticQuery &query, const SqlStatement &sql);
 
 // A new contact key: 36 upper-case characters, the GUID without braces. Throws when no
 // GUID can be made, so that no row is ever stored under an empty or stale key.

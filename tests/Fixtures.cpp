@@ -1,5 +1,6 @@
 #include "tests/Fixtures.h"
 
+#include "store/ContactTable.h"
 #include "store/ContactsFile.h"
 #include "store/Uni_DM.h"
 
@@ -13,12 +14,12 @@
 
 #include <sys/stat.h>
 
-const QStringList ContactColumns = {
-    QStringLiteral("pkcontact"), QStringLiteral("contactname"), QStringLiteral("address"),
-    QStringLiteral("home1"),     QStringLiteral("home2"),       QStringLiteral("fax1"),
-    QStringLiteral("biz1"),      QStringLiteral("biz2"),        QStringLiteral("fax2"),
-    QStringLiteral("website"),   QStringLiteral("email1"),      QStringLiteral("email2"),
-    QStringLiteral("notes")};
+const QStringList ContactColumns = [] {
+    QStringList columns{QLatin1String(KeyColumn)};
+    for (const ContactField &field : ContactFields)
+        columns << QLatin1String(field.column);
+    return columns;
+}();
 
 namespace {
 

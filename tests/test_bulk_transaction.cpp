@@ -10,7 +10,7 @@ namespace {
 
 void InsertContact(const QString &key)
 {
-    ExecQuery(DM_Main->qry_Pub, FormatSql(Statements::InsertImported, {key, key, {}, {}, {}, {}}));
+    ExecQuery(DM_Main->qry_Pub, BindTexts(Statements::InsertImported, {key, key, {}, {}, {}, {}}));
 }
 
 } // namespace

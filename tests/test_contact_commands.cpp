@@ -1,10 +1,13 @@
 #include "store/Errors.h"
 #include "store/MessageBoxes.h"
 #include "tests/EditorDriver.h"
+#include "tests/HostileValues.h"
 #include "tests/MainWindowFixture.h"
 
 #include <QAction>
+#include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
@@ -53,6 +56,24 @@ TEST_F(ContactCommandsTest, AddShowsTheNewContactAtItsSortedPlace)
     EXPECT_EQ(frm_ContactInfo, nullptr) << "the editor is freed";
 }
 
+// Users copy, back up and mail contacts.dat alone, also while the program runs.
+TEST_F(ContactCommandsTest, ACopyOfTheFileTakenWhileTheProgramRunsHoldsTheNewContact)
+{
+    editor.steps = [](Tfrm_ContactInfo *shown) {
+        TypeName(shown, QStringLiteral("Cy"));
+        Press(shown, "btnOK");
+    };
+    Find<QAction>("AddContact1")->trigger();
+    const QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath(QStringLiteral("contacts.dat"));
+    ASSERT_TRUE(QFile::copy(folder.DatabasePath(), copy));
+    QStringList names;
+    for (const auto &row : StoredCells(copy))
+        names << QString::fromUtf8(row.value(QStringLiteral("contactname")).bytes);
+    names.sort();
+    EXPECT_EQ(names, QStringList({"Bea", "Cy", "Dan", "Fay"}));
+}
+
 TEST_F(ContactCommandsTest, AddOnAnEmptyTableShowsTheOneContact)
 {
     folder.Exec(QStringLiteral("delete from contacts"));
@@ -82,6 +103,36 @@ TEST_F(ContactCommandsTest, EditMovesARenamedContactAndKeepsItSelected)
     EXPECT_EQ(window->DisplayedContactKey(), QStringLiteral("K-B"));
     EXPECT_EQ(Field("edtName"), QStringLiteral("Zoe"));
     EXPECT_EQ(Panel(1), QStringLiteral("Record 3"));
+}
+
+// An editor of empty fields would store them over the contact: a failed load stops Edit.
+TEST_F(ContactCommandsTest, EditWhoseLoadFailsIsReportedOnceAndOpensNoEditor)
+{
+    Pick(QStringLiteral("Dan"));
+    folder.Exec(QStringLiteral("alter table contacts rename to elsewhere"));
+    Find<QAction>("DEditContact1")->trigger();
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("no such table: contacts.")});
+    EXPECT_EQ(editor.shown, nullptr);
+    EXPECT_EQ(frm_ContactInfo, nullptr);
+    folder.Exec(QStringLiteral("alter table elsewhere rename to contacts"));
+    EXPECT_EQ(folder.Rows().size(), 3);
+    EXPECT_EQ(folder.Rows().at(1).value(QStringLiteral("contactname")), QStringLiteral("Dan"));
+}
+
+TEST_F(ContactCommandsTest, AContactDeletedWhileItIsEditedCanBeSavedAsANewOne)
+{
+    Pick(QStringLiteral("Dan"));
+    editor.steps = [this](Tfrm_ContactInfo *shown) {
+        folder.Exec(QStringLiteral("delete from contacts where pkcontact='K-D'"));
+        TypeName(shown, QStringLiteral("Dana"));
+        Press(shown, "btnOK");
+    };
+    Find<QAction>("DEditContact1")->trigger();
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("This contact no longer exists. Save it as a new contact?")});
+    EXPECT_EQ(ListedNames(), QStringList({"Bea", "Dana", "Fay"}));
+    EXPECT_EQ(List()->ItemIndex(), 1);
+    EXPECT_EQ(Field("edtName"), QStringLiteral("Dana"));
+    EXPECT_NE(window->DisplayedContactKey(), QStringLiteral("K-D"));
 }
 
 TEST_F(ContactCommandsTest, CancelReloadsNothing)

@@ -1,13 +1,19 @@
 #include "store/Uni_DM.h"
 #include "tests/EditorDriver.h"
 #include "tests/Fixtures.h"
+#include "tests/HostileValues.h"
 #include "tests/Seams.h"
+#include "ui/ContactFields.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <random>
 
 namespace {
 
@@ -19,6 +25,8 @@ protected:
         editor->ContactKey = key;
         editor->ContactName = name;
         editor->SetTag(mode);
+        if (mode == Tfrm_ContactInfo::EditMode)
+            editor->LoadContact();
         editor->show();
         QApplication::setActiveWindow(editor.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(editor.get()));
@@ -40,6 +48,19 @@ protected:
 
 const char *const FieldNames[] = {"edtName", "memAddress", "edtHome1", "edtHome2", "edtFax1", "edtBiz1",
                                   "edtBiz2", "edtFax2",    "edtWeb",   "edtMail1", "edtMail2", "memNotes"};
+
+bool IsMemo(const char *field)
+{
+    return QLatin1String(field).startsWith(QLatin1String("mem"));
+}
+
+int LimitOf(const char *field)
+{
+    const QLatin1String name(field);
+    if (IsMemo(field))
+        return 255;
+    return name == QLatin1String("edtWeb") || name.startsWith(QLatin1String("edtMail")) ? 80 : 40;
+}
 
 void Type(Tfrm_ContactInfo *editor, const char *field, const QString &text)
 {
@@ -85,14 +106,119 @@ TEST_F(EditorTest, TypingStopsAtEachFieldsLimit)
     const QString longText(300, QLatin1Char('7'));
     for (const char *field : FieldNames) {
         Type(editor.get(), field, longText);
-        const QString name = QString::fromLatin1(field);
-        const int expected = name.startsWith(QLatin1String("mem")) ? 255
-            : (name == QLatin1String("edtWeb") || name.startsWith(QLatin1String("edtMail"))) ? 80
-                                                                                            : 40;
-        QWidget *widget = editor->findChild<QWidget *>(name);
-        const QString text = qobject_cast<QLineEdit *>(widget) ? static_cast<QLineEdit *>(widget)->text()
-                                                               : static_cast<QPlainTextEdit *>(widget)->toPlainText();
-        EXPECT_EQ(text.size(), expected) << field;
+        EXPECT_EQ(FieldText(editor->findChild<QWidget *>(QString::fromLatin1(field))).size(), LimitOf(field)) << field;
+    }
+}
+
+namespace {
+
+void Paste(Tfrm_ContactInfo *editor, const char *field, const QString &text)
+{
+    QWidget *widget = editor->findChild<QWidget *>(QString::fromLatin1(field));
+    widget->setFocus();
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+}
+
+} // namespace
+
+// No limit ever keeps half of a character, and the memo's limit holds for every paste,
+// the first into an empty memo too; a line break counts two there.
+TEST_F(EditorTest, APasteOrKeyAtALimitNeverKeepsHalfACharacter)
+{
+    const QString emoji = QStringLiteral("😀");
+    const struct {
+        const char *field;
+        QString before; // typed first
+        QString pasted;
+        QString kept;
+    } cases[] = {
+        {"edtName", QString(), QString(39, 'a') + emoji + "b", QString(39, 'a')},
+        {"edtName", QString(39, 'a'), emoji, QString(39, 'a')},
+        {"edtName", QString(38, 'a'), emoji + "b", QString(38, 'a') + emoji},
+        {"edtWeb", QString(), QString(79, 'w') + emoji, QString(79, 'w')},
+        {"memAddress", QString(), QString(300, 'm'), QString(255, 'm')},
+        {"memAddress", QString(), QString(7956, 'm'), QString(255, 'm')},
+        {"memAddress", QString(), QString(254, 'm') + emoji, QString(254, 'm')},
+        {"memNotes", QString(200, 'n'), QString(60, 'n'), QString(255, 'n')},
+        {"memNotes", QString(), QString(254, 'n') + "\nx", QString(254, 'n')},
+        {"memNotes", QString(), QString(252, 'n') + "\r\n" + emoji + "x", QString(252, 'n') + "\r\n"},
+    };
+    for (const auto &c : cases) {
+        auto editor = Show(Tfrm_ContactInfo::AddMode);
+        Type(editor.get(), c.field, c.before);
+        Paste(editor.get(), c.field, c.pasted);
+        EXPECT_EQ(FieldText(editor->findChild<QWidget *>(QString::fromLatin1(c.field))), c.kept)
+            << c.field << " after " << c.before.size() << " typed and " << c.pasted.size() << " pasted";
+    }
+    auto editor = Show(Tfrm_ContactInfo::AddMode);
+    Type(editor.get(), "memNotes", QString(254, 'n') + emoji);
+    EXPECT_EQ(FieldText(editor->findChild<QWidget *>(QStringLiteral("memNotes"))), QString(254, 'n')) << "typed";
+}
+
+namespace {
+
+// What a field keeps of a pasted value: a one-line edit the value up to its limit, without a
+// half character at its end; a memo whole characters up to its limit, with each line break
+// (CR LF, CR, LF or a paragraph separator) as CR LF, counting two.
+QString Fitted(const QString &value, const char *field)
+{
+    const int limit = LimitOf(field);
+    if (!IsMemo(field)) {
+        QString kept = value.left(limit);
+        if (kept.size() == limit && kept.back().isHighSurrogate())
+            kept.chop(1);
+        return kept;
+    }
+    QString kept;
+    for (int i = 0; i < value.size();) {
+        const QChar c = value.at(i);
+        const bool crlf = c == QLatin1Char('\r') && i + 1 < value.size() && value.at(i + 1) == QLatin1Char('\n');
+        const bool lineBreak = crlf || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar::ParagraphSeparator;
+        const bool pair = c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate();
+        const QString unit = lineBreak ? QStringLiteral("\r\n") : value.mid(i, pair ? 2 : 1);
+        if (kept.size() + unit.size() > limit)
+            break;
+        kept += unit;
+        i += crlf || pair ? 2 : 1;
+    }
+    return kept;
+}
+
+} // namespace
+
+TEST_F(EditorTest, HostileValuesPastedIntoEveryFieldAreStoredAsTheFieldsHoldThem)
+{
+    QMap<QByteArray, QStringList> expected; // by key
+    for (const QString &value : HostileValues()) {
+        auto editor = Show(Tfrm_ContactInfo::AddMode);
+        QStringList kept;
+        for (const char *field : FieldNames) {
+            const QString pasted = field == FieldNames[0] ? QStringLiteral("Name ") + value : value;
+            Paste(editor.get(), field, pasted);
+            kept << Fitted(pasted, field);
+        }
+        Press(editor.get(), "btnOK");
+        ASSERT_EQ(editor->result(), mrOk);
+        expected.insert(editor->ContactKey.toLatin1(), kept);
+    }
+    const auto stored = StoredCells(folder.DatabasePath());
+    ASSERT_EQ(stored.size(), expected.size());
+    for (auto row = expected.cbegin(); row != expected.cend(); ++row) {
+        for (int c = 0; c < row.value().size(); ++c)
+            EXPECT_EQ(stored.value(row.key()).value(ContactColumns.at(c + 1)), (StoredCell{SQLITE_TEXT, StoredBytes(row.value().at(c))}))
+                << FieldNames[c] << " of " << row.key().toStdString();
+    }
+}
+
+TEST_F(EditorTest, EscapeInTheAddressOrTheNotesKeepsTheEditorOpen)
+{
+    auto editor = Show(Tfrm_ContactInfo::AddMode);
+    for (const char *memo : {"memAddress", "memNotes"}) {
+        Type(editor.get(), memo, QStringLiteral("typed"));
+        QTest::keyClick(editor->findChild<QWidget *>(QString::fromLatin1(memo)), Qt::Key_Escape);
+        EXPECT_TRUE(editor->isVisible()) << memo;
+        EXPECT_EQ(EditorMemo(editor.get(), memo)->toPlainText(), QStringLiteral("typed")) << memo;
     }
 }
 
@@ -178,16 +304,138 @@ TEST_F(EditorTest, EditModeLoadsTheRowAndUpdatesIt)
     EXPECT_EQ(rows.at(1).value(QStringLiteral("contactname")), QStringLiteral("Other"));
 }
 
-TEST_F(EditorTest, EditingARowThatIsGoneChangesNothingAndClosesWithOk)
+namespace {
+
+// Cells another program may have written: NULL, BLOBs, integers, reals, bytes that are no
+// UTF-8, and hostile texts; chosen for each column of each row from a fixed seed.
+QList<StoredCell> ForeignCells()
+{
+    QList<StoredCell> cells = {
+        {SQLITE_NULL, {}},
+        {SQLITE_BLOB, {}},
+        {SQLITE_BLOB, QByteArray("\x00\xff\x80'\r\n", 6)},
+        {SQLITE_INTEGER, "-9223372036854775808"},
+        {SQLITE_INTEGER, "42"},
+        {SQLITE_FLOAT, "0.1"},
+        {SQLITE_TEXT, "\xff\xfe"},
+        {SQLITE_TEXT, "\xc0\xaf overlong"},
+        {SQLITE_TEXT, "\xed\xa0\x80 surrogate"},
+        {SQLITE_TEXT, "cut \xe2\x82"},
+    };
+    for (const QString &value : HostileValues())
+        cells << StoredCell{SQLITE_TEXT, StoredBytes(value)};
+    return cells;
+}
+
+void Bind(sqlite3_stmt *statement, int index, const StoredCell &cell)
+{
+    switch (cell.type) {
+    case SQLITE_NULL:
+        sqlite3_bind_null(statement, index);
+        break;
+    case SQLITE_BLOB:
+        sqlite3_bind_blob(statement, index, cell.bytes.constData(), int(cell.bytes.size()), SQLITE_TRANSIENT);
+        break;
+    case SQLITE_INTEGER:
+        sqlite3_bind_int64(statement, index, cell.bytes.toLongLong());
+        break;
+    case SQLITE_FLOAT:
+        sqlite3_bind_double(statement, index, cell.bytes.toDouble());
+        break;
+    default:
+        sqlite3_bind_text(statement, index, cell.bytes.constData(), int(cell.bytes.size()), SQLITE_TRANSIENT);
+    }
+}
+
+// Writes the rows as another program would, into a table whose columns declare no type, so
+// that every cell keeps the kind it was given.
+void WriteForeignRows(const ContactsFolder &folder, const QList<QList<StoredCell>> &rows)
+{
+    folder.Exec(QStringLiteral("drop table contacts"));
+    folder.Exec(QStringLiteral("create table contacts (%1)").arg(ContactColumns.join(QLatin1Char(','))));
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(folder.DatabasePath()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    QStringList marks(ContactColumns.size(), QStringLiteral("?"));
+    const QByteArray sql = QStringLiteral("insert into contacts values (%1)").arg(marks.join(QLatin1Char(','))).toUtf8();
+    for (const QList<StoredCell> &row : rows) {
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr);
+        for (int i = 0; i < row.size(); ++i)
+            Bind(statement, i + 1, row.at(i));
+        EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << sqlite3_errmsg(db);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+}
+
+} // namespace
+
+// An edit of one field writes that field as typed and every other field back exactly as
+// it was stored, whatever another program put there.
+TEST_F(EditorTest, EditingOneFieldOfARowAnotherProgramWroteKeepsEveryOtherCellExactly)
+{
+    const QList<StoredCell> cells = ForeignCells();
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> pick(0, int(cells.size()) - 1);
+    QList<QList<StoredCell>> rows;
+    for (int r = 0; r < 2 * int(std::size(FieldNames)); ++r) {
+        QList<StoredCell> row{{SQLITE_TEXT, QByteArray("K") + QByteArray::number(r)}};
+        for (size_t c = 0; c < std::size(FieldNames); ++c)
+            row << cells.at(pick(random));
+        if (TrimControls(QString::fromUtf8(row.at(1).bytes)).isEmpty())
+            row[1] = {SQLITE_TEXT, "a name"}; // a blank name is refused before anything is stored
+        rows << row;
+    }
+    WriteForeignRows(folder, rows);
+
+    for (int r = 0; r < rows.size(); ++r) {
+        const int edited = r % int(std::size(FieldNames));
+        const QString typed = QStringLiteral("typed\u00a0%1\u2028").arg(r);
+        auto editor = Show(Tfrm_ContactInfo::EditMode, QString::fromLatin1(rows.at(r).first().bytes));
+        QWidget *field = editor->findChild<QWidget *>(QString::fromLatin1(FieldNames[edited]));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        TypeInto(field, typed);
+        Press(editor.get(), "btnOK");
+        ASSERT_EQ(editor->result(), mrOk) << "row " << r;
+        rows[r][edited + 1] = {SQLITE_TEXT, typed.toUtf8()};
+    }
+    const auto stored = StoredCells(folder.DatabasePath());
+    for (const QList<StoredCell> &row : rows) {
+        for (int c = 0; c < ContactColumns.size(); ++c)
+            EXPECT_EQ(stored.value(row.first().bytes).value(ContactColumns.at(c)), row.at(c))
+                << row.first().bytes.toStdString() << ", " << ContactColumns.at(c).toStdString();
+    }
+}
+
+// The contact was deleted by another program before or while it was edited: the update
+// changes no row, and the input is neither lost nor reported as saved.
+TEST_F(EditorTest, UpdatingAContactThatIsGoneAsksWhetherToSaveItAsANewOne)
 {
     folder.Insert({Contact(QStringLiteral("K2"), QStringLiteral("Other"))});
     auto editor = Show(Tfrm_ContactInfo::EditMode, QStringLiteral("GONE"), QStringLiteral("Gone"));
     EXPECT_EQ(EditorEdit(editor.get(), "edtName")->text(), QString());
     Type(editor.get(), "edtName", QStringLiteral("New"));
+    Type(editor.get(), "edtHome1", QStringLiteral("555"));
+
+    boxes.answers = {IDNO};
+    Press(editor.get(), "btnOK");
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("This contact no longer exists. Save it as a new contact?")});
+    EXPECT_EQ(boxes.boxes.first().kind, BoxKind::Question);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(EditorEdit(editor.get(), "edtName")->text(), QStringLiteral("New"));
+    EXPECT_EQ(folder.Rows().size(), 1);
+
+    boxes.answers = {IDYES};
     Press(editor.get(), "btnOK");
     EXPECT_EQ(editor->result(), mrOk);
-    ASSERT_EQ(folder.Rows().size(), 1);
-    EXPECT_EQ(folder.Rows().first().value(QStringLiteral("contactname")), QStringLiteral("Other"));
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_NE(editor->ContactKey, QStringLiteral("GONE"));
+    const QList<Row> rows = folder.Rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(1).value(QStringLiteral("pkcontact")), editor->ContactKey);
+    EXPECT_EQ(rows.at(1).value(QStringLiteral("contactname")), QStringLiteral("New"));
+    EXPECT_EQ(rows.at(1).value(QStringLiteral("home1")), QStringLiteral("555"));
 }
 
 TEST_F(EditorTest, AFailedInsertKeepsTheInputAndTheNextOkUsesANewKey)

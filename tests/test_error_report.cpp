@@ -37,6 +37,13 @@ TEST(ErrorReport, TheGuardReportsAnEscapedErrorOnceAndCarriesOn)
     EXPECT_TRUE(after);
 }
 
+TEST(ErrorReport, TheGuardAlsoReportsWhatIsNoStandardException)
+{
+    BoxRecorder boxes;
+    RunGuarded([] { throw 42; });
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Unknown error.")});
+}
+
 TEST(ErrorReport, TheThreeBoxesCarryTheirCaptionsAndAQuestionIsYesOrNo)
 {
     BoxRecorder boxes;

@@ -1,3 +1,4 @@
+#include "store/Errors.h"
 #include "store/StaticQuery.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
@@ -12,6 +13,15 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -22,10 +32,11 @@ struct BadFile {
     std::function<void(const QString &path, const ContactsFolder &good)> make;
 };
 
+// The bytes of a regular file; reading anything else could wait for ever.
 QByteArray ReadAll(const QString &path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void Write(const QString &path, const QByteArray &bytes)
@@ -33,6 +44,19 @@ void Write(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// A socket bound at path; it stays there when the descriptor is closed.
+void ListenOn(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_LT(size_t(name.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    ::close(fd);
 }
 
 } // namespace
@@ -53,6 +77,10 @@ TEST(OpenDatabase, RefusesWhatIsNoDatabaseWithTheErrorBoxAndChangesNothing)
              Write(path, whole.left(whole.size() / 2));
          }},
         {"folder", [](const QString &path, const ContactsFolder &) { QDir().mkpath(path); }},
+        // Opening or reading these could wait for ever.
+        {"FIFO", [](const QString &path, const ContactsFolder &) { ASSERT_EQ(::mkfifo(QFile::encodeName(path), 0600), 0); }},
+        {"socket", [](const QString &path, const ContactsFolder &) { ListenOn(path); }},
+        {"link to a device", [](const QString &path, const ContactsFolder &) { QFile::link(QStringLiteral("/dev/zero"), path); }},
     };
     for (const BadFile &bad : cases) {
         QTemporaryDir dir;
@@ -74,6 +102,7 @@ TEST(OpenDatabase, RefusesWhatIsNoDatabaseWithTheErrorBoxAndChangesNothing)
     }
 }
 
+// Also through a symbolic link to it.
 TEST(OpenDatabase, OpensAGoodFileWhateverItsPathHolds)
 {
     QTemporaryDir dir;
@@ -83,13 +112,17 @@ TEST(OpenDatabase, OpensAGoodFileWhateverItsPathHolds)
     source.Insert({Contact(QStringLiteral("K1"), QStringLiteral("Ann"))});
     const QString path = QDir(folder).filePath(QStringLiteral("contacts.dat"));
     ASSERT_TRUE(QFile::copy(source.DatabasePath(), path));
+    const QString link = QDir(dir.path()).filePath(QStringLiteral("contacts.dat"));
+    ASSERT_TRUE(QFile::link(path, link));
 
-    BoxRecorder boxes;
-    TDM_Main module;
-    ASSERT_TRUE(OpenDatabase(path));
-    OpenQuery(module.qry_Pub, Statements::ListInTableOrder);
-    EXPECT_EQ(module.qry_Pub.RecordCount(), 1);
-    EXPECT_TRUE(boxes.boxes.isEmpty());
+    for (const QString &opened : {path, link}) {
+        BoxRecorder boxes;
+        TDM_Main module;
+        ASSERT_TRUE(OpenDatabase(opened)) << opened.toStdString();
+        OpenQuery(module.qry_Pub, Statements::ListInTableOrder);
+        EXPECT_EQ(module.qry_Pub.RecordCount(), 1);
+        EXPECT_TRUE(boxes.boxes.isEmpty());
+    }
 }
 
 TEST(OpenDatabase, TheDataModuleHoldsFourImagesOfSixteenPixels)
@@ -100,20 +133,98 @@ TEST(OpenDatabase, TheDataModuleHoldsFourImagesOfSixteenPixels)
         EXPECT_EQ(image.size(), QSize(16, 16));
 }
 
-// Each statement commits on its own; the connection logs commits ahead of the file instead of
-// flushing the disk several times for each, and another program sees every committed row.
-TEST(OpenDatabase, CommitsGoToAWriteAheadLogThatOtherProgramsRead)
+// The file keeps its journal mode, so that contacts.dat alone holds every saved change
+// (unless another program chose otherwise), and opening and reading it change no byte.
+TEST(OpenDatabase, LeavesTheFileAndItsJournalModeAsTheyAre)
 {
-    const ContactsFolder folder;
-    const std::unique_ptr<TDM_Main> module = OpenDataModule(folder);
-    OpenQuery(module->qry_Pub, QStringLiteral("pragma journal_mode"));
-    EXPECT_EQ(module->qry_Pub.Value(0), QStringLiteral("wal"));
-    OpenQuery(module->qry_Pub, QStringLiteral("pragma synchronous"));
-    EXPECT_EQ(module->qry_Pub.Value(0), QStringLiteral("1")) << "normal: flushed at checkpoints";
+    const auto journalMode = [](const QString &path) {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, "pragma journal_mode", -1, &statement, nullptr);
+        sqlite3_step(statement);
+        const QString mode = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return mode;
+    };
+    for (const char *mode : {"delete", "wal"}) {
+        const ContactsFolder folder;
+        folder.Insert({Contact(QStringLiteral("K1"), QStringLiteral("Ann"))});
+        folder.Exec(QStringLiteral("pragma journal_mode=%1").arg(QLatin1String(mode)));
+        const QByteArray before = ReadAll(folder.DatabasePath());
+        const std::unique_ptr<TDM_Main> module = OpenDataModule(folder);
+        OpenQuery(module->qry_Pub, Statements::ListInTableOrder);
+        EXPECT_EQ(ReadAll(folder.DatabasePath()), before) << mode << ": opening and reading change nothing";
+        ExecQuery(module->qry_Pub, BindTexts(Statements::InsertImported, {"K2", "Bob", "", "", "", ""}));
+        EXPECT_EQ(journalMode(folder.DatabasePath()), QLatin1String(mode));
+    }
+    const ContactsFolder noTable;
+    noTable.Exec(QStringLiteral("drop table contacts"));
+    const QByteArray before = ReadAll(noTable.DatabasePath());
+    const std::unique_ptr<TDM_Main> module = OpenDataModule(noTable);
+    EXPECT_EQ(ReadAll(noTable.DatabasePath()), before) << "a file without the table is not changed";
+}
 
-    ExecQuery(module->qry_Pub, FormatSql(Statements::InsertImported, {"K1", "Ann", "", "", "", ""}));
-    ASSERT_EQ(folder.Rows().size(), 1);
-    EXPECT_EQ(folder.Rows().first().value(QStringLiteral("contactname")), QStringLiteral("Ann"));
+namespace {
+
+// Runs check in a child process that file modes bind, and gives its exit code. Modes do not
+// stop root, so as root the child becomes nobody.
+int InChildBoundByFileModes(const std::function<int()> &check)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(100);
+        ::_exit(check());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+// A file the program has used before opens read-only and shows its contacts; a write is
+// refused with the engine's message, and nothing is left beside the file.
+TEST(OpenDatabase, AReadOnlyFileOrFolderOpensAndShowsItsContacts)
+{
+    const struct {
+        const char *name;
+        QFile::Permissions folder;
+    } cases[] = {
+        {"read-only file", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::WriteOther
+                               | QFile::ExeOther},
+        {"read-only folder", QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther},
+    };
+    for (const auto &c : cases) {
+        const ContactsFolder folder;
+        folder.Insert({Contact(QStringLiteral("K1"), QStringLiteral("Ann"))});
+        OpenDataModule(folder); // used once, read-write
+        const QByteArray before = ReadAll(folder.DatabasePath());
+        QFile::setPermissions(folder.DatabasePath(), QFile::ReadOwner | QFile::ReadOther);
+        QFile::setPermissions(folder.Folder(), c.folder);
+        const int outcome = InChildBoundByFileModes([&folder] {
+            BoxRecorder boxes;
+            TDM_Main module;
+            if (!OpenDatabase(folder.DatabasePath()))
+                return 1;
+            OpenQuery(module.qry_Pub, Statements::ListInTableOrder);
+            if (module.qry_Pub.RecordCount() != 1 || module.qry_Pub.FieldByName(QStringLiteral("contactname")) != QLatin1String("Ann"))
+                return 2;
+            try {
+                ExecQuery(module.qry_Pub, BindTexts(Statements::DeleteByKey, {QStringLiteral("K1")}));
+                return 3;
+            } catch (const DatabaseError &error) {
+                return error.message() == QLatin1String("attempt to write a readonly database") ? 0 : 4;
+            }
+        });
+        QFile::setPermissions(folder.Folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(outcome, 0) << c.name << ": 1 not opened, 2 not shown, 3 written, 4 another message";
+        EXPECT_EQ(QDir(folder.Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("contacts.dat")})
+            << c.name;
+        EXPECT_EQ(ReadAll(folder.DatabasePath()), before) << c.name;
+    }
 }
 
 namespace {

@@ -242,7 +242,7 @@ TEST_F(PrintCommandsTest, WithoutADefaultPrinterTheMessageIsShownAndNothingElseH
     Item("PrintAll1")->trigger();
     EXPECT_EQ(boxes.Texts(), QStringList{"There is no default printer currently selected."});
     EXPECT_EQ(boxes.boxes.first().kind, BoxKind::ErrorReport);
-    EXPECT_TRUE(DM_Main->qry_Tmp.SQL().isEmpty()) << "the statement ran";
+    EXPECT_TRUE(DM_Main->qry_Tmp.SQL().text.isEmpty()) << "the statement ran";
 }
 
 TEST_F(PrintCommandsTest, APrinterThatGivesNoDrawingSurfaceIsReportedAndNothingElseHappens)
@@ -256,5 +256,5 @@ TEST_F(PrintCommandsTest, APrinterThatGivesNoDrawingSurfaceIsReportedAndNothingE
     Item("PrintAll1")->trigger();
     SetPrintSurfaceFactory({});
     EXPECT_EQ(boxes.Texts(), QStringList{"Printer selected is not valid."});
-    EXPECT_TRUE(DM_Main->qry_Tmp.SQL().isEmpty()) << "the statement ran";
+    EXPECT_TRUE(DM_Main->qry_Tmp.SQL().text.isEmpty()) << "the statement ran";
 }

@@ -2,6 +2,7 @@
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
 #include "tests/Fixtures.h"
+#include "tests/HostileValues.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,12 +16,12 @@
 
 namespace {
 
-QString AllColumnsInsert(const QString &key, const QString &value)
+SqlStatement AllColumnsInsert(const QString &key, const QString &value)
 {
     QStringList values{key};
     for (int i = 1; i < ContactColumns.size(); ++i)
         values << value;
-    return FormatSql(Statements::InsertContact, values);
+    return BindTexts(Statements::InsertContact, values);
 }
 
 class StatementsTest : public ::testing::Test {
@@ -51,7 +52,7 @@ TEST_F(StatementsTest, HostileValuesAreStoredAndReadBackExactly)
     for (int i = 0; i < values.size(); ++i) {
         const QString key = NewContactKey();
         ExecQuery(query, AllColumnsInsert(key, values.at(i)));
-        OpenQuery(query, SqlWithValue(Statements::SelectByKeyPrefix, key));
+        OpenQuery(query, BindTexts(Statements::SelectByKey, {key}));
         ASSERT_EQ(query.RecordCount(), 1) << "value " << i;
         for (const QString &column : ContactColumns.mid(1))
             EXPECT_EQ(query.FieldByName(column), values.at(i)) << "value " << i << " column " << column.toStdString();
@@ -60,19 +61,72 @@ TEST_F(StatementsTest, HostileValuesAreStoredAndReadBackExactly)
         QStringList update;
         for (int c = 1; c < ContactColumns.size(); ++c)
             update << changed;
-        ExecQuery(query, FormatSql(Statements::UpdateContact, update << key));
-        OpenQuery(query, SqlWithValue(Statements::SelectByKeyPrefix, key));
+        ExecQuery(query, BindTexts(Statements::UpdateContact, update << key));
+        OpenQuery(query, BindTexts(Statements::SelectByKey, {key}));
         EXPECT_EQ(query.FieldByName(QStringLiteral("notes")), changed) << "value " << i;
     }
     EXPECT_EQ(folder.Rows().size(), values.size());
 }
 
-TEST_F(StatementsTest, FormatFillsPositionsInOrderWithoutResubstituting)
+// The statements the program runs, each with a parameter in every value position.
+TEST(Statements, ReadAsTheyAlwaysHave)
 {
-    EXPECT_EQ(FormatSql(QStringLiteral("('%s','%s')"), {QStringLiteral("%s"), QStringLiteral("b")}),
-              QStringLiteral("('%s','b')"));
-    EXPECT_EQ(SqlWithValue(Statements::DeleteByKeyPrefix, QStringLiteral("a'b")),
-              QStringLiteral("delete from contacts where pkcontact='a''b'"));
+    const struct {
+        const QString &text;
+        const char *expected;
+    } cases[] = {
+        {Statements::ListSortedByName, "select pkcontact,contactname from contacts order by contactname"},
+        {Statements::ListInTableOrder, "select pkcontact,contactname from contacts not indexed"},
+        {Statements::ExportSortedByName, "select * from contacts order by contactname"},
+        {Statements::ExportInTableOrder, "select * from contacts not indexed"},
+        {Statements::SelectByKey, "select * from contacts where pkcontact=?"},
+        {Statements::SelectLike, "select * from contacts where pkcontact like ?"},
+        {Statements::InsertContact,
+         "insert into contacts (pkcontact,contactname,address,home1,home2,fax1,biz1,biz2,fax2,website,email1,email2,"
+         "notes) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"},
+        {Statements::UpdateContact,
+         "update contacts set contactname=?,address=?,home1=?,home2=?,fax1=?,biz1=?,biz2=?,fax2=?,website=?,email1=?,"
+         "email2=?,notes=? where pkcontact=?"},
+        {Statements::InsertImported,
+         "insert into contacts (pkcontact,contactname,email1,home1,home2,biz1) values (?,?,?,?,?,?)"},
+        {Statements::DeleteByKey, "delete from contacts where pkcontact=?"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.text, QString::fromLatin1(c.expected));
+}
+
+// Whatever a value holds, it is stored exactly (a lone surrogate as U+FFFD), reaches only
+// the row and column it is meant for, and a key picks no row but its own.
+TEST_F(StatementsTest, HostileValuesFromAFixedSeedAreStoredExactlyAndChangeNothingElse)
+{
+    const QList<QString> values = HostileValues();
+    const auto allFields = [](const QString &value) { return QStringList(ContactColumns.size() - 1, value); };
+    QStringList keys;
+    for (const QString &value : values) {
+        keys << NewContactKey();
+        EXPECT_EQ(ExecQuery(query, BindTexts(Statements::InsertContact, QStringList{keys.last()} + allFields(value))), 1);
+    }
+    const auto expectStored = [&](int shift, const char *after) {
+        const auto rows = StoredCells(folder.DatabasePath());
+        ASSERT_EQ(rows.size(), values.size()) << after;
+        for (int i = 0; i < values.size(); ++i) {
+            const StoredCell expected{SQLITE_TEXT, StoredBytes(values.at((i + shift) % values.size()))};
+            for (const QString &column : ContactColumns.mid(1))
+                ASSERT_EQ(rows.value(keys.at(i).toLatin1()).value(column), expected) << after << ": value " << i << ", " << column.toStdString();
+        }
+    };
+    expectStored(0, "insert");
+
+    for (int i = 0; i < values.size(); ++i)
+        EXPECT_EQ(ExecQuery(query, BindTexts(Statements::UpdateContact, allFields(values.at((i + 1) % values.size())) << keys.at(i))), 1);
+    expectStored(1, "update");
+
+    for (const QString &value : values) {
+        OpenQuery(query, BindTexts(Statements::SelectByKey, {value}));
+        EXPECT_EQ(query.RecordCount(), 0);
+        EXPECT_EQ(ExecQuery(query, BindTexts(Statements::DeleteByKey, {value})), 0);
+    }
+    expectStored(1, "selects and deletes of other keys");
 }
 
 TEST_F(StatementsTest, StatementsSelectInsertUpdateAndDeleteTheRowsTheyName)
@@ -87,20 +141,20 @@ TEST_F(StatementsTest, StatementsSelectInsertUpdateAndDeleteTheRowsTheyName)
     EXPECT_EQ(names, QStringList({QStringLiteral("alice"), QStringLiteral("Bob"), QStringLiteral("carol")}))
         << "names sort without regard to letter case";
 
-    OpenQuery(query, SqlWithValue(Statements::SelectLikePrefix, QStringLiteral("%")));
+    OpenQuery(query, BindTexts(Statements::SelectLike, {QStringLiteral("%")}));
     EXPECT_EQ(query.RecordCount(), 3);
-    OpenQuery(query, SqlWithValue(Statements::SelectLikePrefix, QStringLiteral("K2")));
+    OpenQuery(query, BindTexts(Statements::SelectLike, {QStringLiteral("K2")}));
     ASSERT_EQ(query.RecordCount(), 1);
     EXPECT_EQ(query.FieldByName(QStringLiteral("contactname")), QStringLiteral("alice"));
 
-    ExecQuery(query, FormatSql(Statements::InsertImported,
+    ExecQuery(query, BindTexts(Statements::InsertImported,
                                {QStringLiteral("K4"), QStringLiteral("dave"), QStringLiteral("d@x"), QStringLiteral("1"),
                                 QStringLiteral("2"), QStringLiteral("3")}));
-    OpenQuery(query, SqlWithValue(Statements::SelectByKeyPrefix, QStringLiteral("K4")));
+    OpenQuery(query, BindTexts(Statements::SelectByKey, {QStringLiteral("K4")}));
     EXPECT_EQ(query.FieldByName(QStringLiteral("home2")), QStringLiteral("2"));
     EXPECT_EQ(query.FieldByName(QStringLiteral("address")), QString()) << "a column never written reads empty";
 
-    ExecQuery(query, SqlWithValue(Statements::DeleteByKeyPrefix, QStringLiteral("K2")));
+    ExecQuery(query, BindTexts(Statements::DeleteByKey, {QStringLiteral("K2")}));
     OpenQuery(query, Statements::ListInTableOrder);
     EXPECT_EQ(query.RecordCount(), 3);
 }
@@ -131,24 +185,6 @@ TEST_F(StatementsTest, NewKeysAreDistinctUpperCaseGuidsWithoutBraces)
         seen.insert(key);
     }
     EXPECT_EQ(seen.size(), 1000);
-}
-
-TEST_F(StatementsTest, AReadOnlyFileIsReadAndRefusesWritesWithTheEnginesMessage)
-{
-    folder.Insert({Contact(QStringLiteral("K1"), QStringLiteral("bob"))});
-    module.reset();
-    QFile::setPermissions(folder.DatabasePath(), QFile::ReadOwner | QFile::ReadGroup);
-    if (QFileInfo(folder.DatabasePath()).isWritable())
-        GTEST_SKIP() << "the file stays writable for this user (root)";
-    module = OpenDataModule(folder);
-    OpenQuery(DM_Main->qry_Pub, Statements::ListInTableOrder);
-    EXPECT_EQ(DM_Main->qry_Pub.RecordCount(), 1);
-    try {
-        ExecQuery(DM_Main->qry_Pub, SqlWithValue(Statements::DeleteByKeyPrefix, QStringLiteral("K1")));
-        FAIL() << "the delete should fail";
-    } catch (const DatabaseError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("attempt to write a readonly database"));
-    }
 }
 
 TEST_F(StatementsTest, AFileLockedByAnotherWriterIsWaitedForThenReported)

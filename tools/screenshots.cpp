@@ -86,12 +86,12 @@ void addSample()
     const QStringList anna = {NewContactKey(), "Anna Berg", "12 Harbour Road\r\nNorthport", "555-0101", "555-0102",
                               "555-0103", "555-0201", "555-0202", "555-0203", "http://anna.example.org",
                               "anna@example.org", "a.berg@example.net", "Met at the book fair."};
-    ExecQuery(DM_Main->qry_Pub, FormatSql(Statements::InsertContact, anna));
+    ExecQuery(DM_Main->qry_Pub, BindTexts(Statements::InsertContact, anna));
     for (const char *name : {"Carl Novak", "Dora Kim", "Eve Rossi", "Finn Okafor"}) {
         QStringList row{NewContactKey(), QString::fromLatin1(name)};
         for (int i = 0; i < 11; ++i)
             row << QString();
-        ExecQuery(DM_Main->qry_Pub, FormatSql(Statements::InsertContact, row));
+        ExecQuery(DM_Main->qry_Pub, BindTexts(Statements::InsertContact, row));
     }
 }
 
@@ -170,6 +170,7 @@ int main(int argc, char *argv[])
     edit.ContactKey = main.DisplayedContactKey();
     edit.ContactName = QStringLiteral("Anna Berg");
     edit.SetTag(Tfrm_ContactInfo::EditMode);
+    edit.LoadContact();
     save(&edit, folder, QStringLiteral("editor-edit"));
     hover(edit.findChild<QLineEdit *>(QStringLiteral("edtWeb")));
     save(&edit, folder, QStringLiteral("editor-mouse-on-field"));

@@ -1,29 +1,55 @@
 #include "ui/ContactFields.h"
 
+#include "store/ContactTable.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
-const QStringList ContactFieldColumns = {
-    QStringLiteral("contactname"), QStringLiteral("address"), QStringLiteral("home1"),   QStringLiteral("home2"),
-    QStringLiteral("fax1"),        QStringLiteral("biz1"),    QStringLiteral("biz2"),    QStringLiteral("fax2"),
-    QStringLiteral("website"),     QStringLiteral("email1"),  QStringLiteral("email2"),  QStringLiteral("notes")};
+QWidget *FieldWidget(const QWidget *form, const ContactField &field)
+{
+    return form->findChild<QWidget *>(QLatin1String(field.objectName));
+}
 
-// Lines of a several-line field are kept as CR LF in the table, as the address book has
-// always stored them; the edit control itself separates them with LF.
+const ContactField *FindContactField(const QString &objectName)
+{
+    for (const ContactField &field : ContactFields) {
+        if (objectName == QLatin1String(field.objectName))
+            return &field;
+    }
+    return nullptr;
+}
+
+// The memo's own text: toPlainText() would turn no-break spaces into spaces and line
+// separators into line breaks. Lines are stored with CR LF between them, as in every row
+// written so far, so that a row reads the same whichever copy of the program wrote it.
 QString FieldText(const QWidget *field)
 {
     if (const auto *edit = qobject_cast<const QLineEdit *>(field))
         return edit->text();
-    QString text = static_cast<const QPlainTextEdit *>(field)->toPlainText();
-    return text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    if (const auto *memo = qobject_cast<const QPlainTextEdit *>(field))
+        return memo->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+    return QString();
 }
 
+// Shows the whole text: a one-line edit that holds less takes it all, since what a field
+// shows may be stored again. The memo makes a line break of CR LF, CR or LF alike.
 void SetFieldText(QWidget *field, const QString &text)
 {
-    if (auto *edit = qobject_cast<QLineEdit *>(field))
+    if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+        edit->setMaxLength(qMax(edit->maxLength(), int(text.size())));
         edit->setText(text);
-    else
-        static_cast<QPlainTextEdit *>(field)->setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    } else if (auto *memo = qobject_cast<QPlainTextEdit *>(field)) {
+        memo->setPlainText(text);
+    }
+}
+
+void SetFieldReadOnly(QWidget *field)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        edit->setReadOnly(true);
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(field))
+        memo->setReadOnly(true);
 }
 
 QString TrimControls(const QString &text)

@@ -1,8 +1,11 @@
 #include "ui/FormBuilder.h"
 
 #include "controls/Controls.h"
+#include "store/ContactTable.h"
+#include "ui/ContactFields.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,6 +15,21 @@ namespace {
 constexpr int LabelRoom = 48; // labels stand in the 48 pixels left of their fields
 constexpr int LabelDrop = 4;  // and 4 pixels lower, level with the field's text
 constexpr int LabelGap = 5;   // after a field that reaches into that room
+
+// A memo keeps Escape for itself, so that Escape, which closes a dialog from a one-line
+// field, never throws away the lines being typed.
+class KeepEscape : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
 } // namespace
 
 QLabel *AddLabel(QWidget *container, const QString &caption, QPoint at)
@@ -31,9 +49,13 @@ QGroupBox *AddGroupBox(QWidget *container, const QString &name, const QString &c
     return box;
 }
 
-// The label stands in the room left of its field, after any field that reaches into it.
-static void addBuddyLabel(QWidget *field, const QString &caption)
+// The label the field table gives the field stands in the room left of it, after any field
+// that reaches into that room.
+static void addBuddyLabel(QWidget *field)
 {
+    const ContactField *entry = FindContactField(field->objectName());
+    Q_ASSERT(entry);
+    const QString caption = entry ? QString::fromLatin1(entry->label) : QString();
     if (caption.isEmpty())
         return;
     int left = field->x() - LabelRoom;
@@ -46,24 +68,35 @@ static void addBuddyLabel(QWidget *field, const QString &caption)
     label->setBuddy(field);
 }
 
-QLineEdit *AddEdit(QWidget *container, const QString &name, const QString &caption, const QRect &geometry)
+QLineEdit *AddEdit(QWidget *container, const QString &name, const QRect &geometry)
 {
     auto *edit = new QLineEdit(container);
     edit->setObjectName(name);
     edit->setGeometry(geometry);
-    addBuddyLabel(edit, caption);
+    addBuddyLabel(edit);
     return edit;
 }
 
-QPlainTextEdit *AddMemo(QWidget *container, const QString &name, const QString &caption, const QRect &geometry)
+QPlainTextEdit *AddMemo(QWidget *container, const QString &name, const QRect &geometry)
 {
     auto *memo = new QPlainTextEdit(container);
     memo->setObjectName(name);
     memo->setGeometry(geometry);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setTabChangesFocus(true);
-    addBuddyLabel(memo, caption);
+    memo->installEventFilter(new KeepEscape(memo));
+    addBuddyLabel(memo);
     return memo;
+}
+
+void AddPhoneNumbers(QWidget *box)
+{
+    AddEdit(box, QStringLiteral("edtHome1"), QRect(56, 20, 85, 21));
+    AddEdit(box, QStringLiteral("edtHome2"), QRect(188, 20, 85, 21));
+    AddEdit(box, QStringLiteral("edtFax1"), QRect(301, 20, 85, 21));
+    AddEdit(box, QStringLiteral("edtBiz1"), QRect(56, 47, 85, 21));
+    AddEdit(box, QStringLiteral("edtBiz2"), QRect(188, 47, 85, 21));
+    AddEdit(box, QStringLiteral("edtFax2"), QRect(301, 47, 85, 21));
 }
 
 TBitBtn *AddLinkButton(QWidget *container, const QString &name, const QPixmap &glyph, const QString &hint,

@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
 
     const qint64 inProcess = FromInProcessMessenger(count);
     const qint64 overDBus = FromStandInOverDBus(count);
-    std::cout << "Imported " << count << " contacts, each row committed on its own:\n"
+    std::cout << "Imported " << count << " contacts, committed in batches at least every 0.25 s:\n"
               << "  from the in-process messenger:           " << inProcess << " ms\n"
               << "  from the Pidgin stand-in over D-Bus:     " << overDBus << " ms\n";
     return inProcess >= 0 && overDBus >= 0 ? 0 : 1;

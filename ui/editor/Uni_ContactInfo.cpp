@@ -3,7 +3,9 @@
 #include "controls/Controls.h"
 #include "resources/Glyphs.h"
 #include "skin/FormSkin.h"
+#include "store/ContactTable.h"
 #include "store/ErrorReport.h"
+#include "store/MessageBoxes.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
 #include "ui/ContactFields.h"
@@ -27,27 +29,11 @@ Tfrm_ContactInfo *frm_ContactInfo = nullptr;
 namespace {
 constexpr int ClientWidth = 410;
 constexpr int ClientHeight = 472;
-constexpr int NameLimit = 40;
-constexpr int PhoneLimit = 40;
-constexpr int InternetLimit = 80;
-constexpr int MemoLimit = 255;
 const char *const TagProperty = "Tag";
 
 // Fixed border with the system menu and the minimise box, no maximise box.
 constexpr Qt::WindowFlags EditorFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
     | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
-
-QLineEdit *limited(QLineEdit *edit, int limit)
-{
-    SetInputLimit(edit, limit);
-    return edit;
-}
-
-QPlainTextEdit *limited(QPlainTextEdit *memo, int limit)
-{
-    SetInputLimit(memo, limit);
-    return memo;
-}
 } // namespace
 
 Tfrm_ContactInfo::Tfrm_ContactInfo(QWidget *parent)
@@ -71,6 +57,8 @@ Tfrm_ContactInfo::Tfrm_ContactInfo(QWidget *parent)
     createInternet();
     createNotes();
     createButtons();
+    for (const ContactField &field : ContactFields)
+        SetInputLimit(FieldWidget(this, field), field.limit);
     setTabOrderAcrossGroups();
     AddFormSkin(this);
     new KeyPreview(this, [this](QKeyEvent *event) { RunGuarded([this, event] { FormKeyDown(event); }); });
@@ -81,32 +69,23 @@ void Tfrm_ContactInfo::createNameAndAddress()
 {
     QGroupBox *box = AddGroupBox(this, QStringLiteral("GroupBox1"), QStringLiteral("Name and Address"),
                                  QRect(9, 44, 393, 114));
-    edtName = limited(AddEdit(box, QStringLiteral("edtName"), QStringLiteral("Name:"), QRect(56, 18, 329, 21)), NameLimit);
-    memAddress = limited(AddMemo(box, QStringLiteral("memAddress"), QStringLiteral("Address:"), QRect(56, 42, 329, 63)),
-                         MemoLimit);
+    edtName = AddEdit(box, QStringLiteral("edtName"), QRect(56, 18, 329, 21));
+    memAddress = AddMemo(box, QStringLiteral("memAddress"), QRect(56, 42, 329, 63));
 }
 
 void Tfrm_ContactInfo::createPhoneNumbers()
 {
     QGroupBox *box = AddGroupBox(this, QStringLiteral("GroupBox2"), QStringLiteral("Phone Numbers"),
                                  QRect(9, 163, 393, 77));
-    edtHome1 = limited(AddEdit(box, QStringLiteral("edtHome1"), QStringLiteral("Home 1:"), QRect(56, 20, 85, 21)), PhoneLimit);
-    edtHome2 = limited(AddEdit(box, QStringLiteral("edtHome2"), QStringLiteral("Home 2:"), QRect(188, 20, 85, 21)), PhoneLimit);
-    edtFax1 = limited(AddEdit(box, QStringLiteral("edtFax1"), QStringLiteral("Fax:"), QRect(301, 20, 85, 21)), PhoneLimit);
-    edtBiz1 = limited(AddEdit(box, QStringLiteral("edtBiz1"), QStringLiteral("Biz 1:"), QRect(56, 47, 85, 21)), PhoneLimit);
-    edtBiz2 = limited(AddEdit(box, QStringLiteral("edtBiz2"), QStringLiteral("Biz 2:"), QRect(188, 47, 85, 21)), PhoneLimit);
-    edtFax2 = limited(AddEdit(box, QStringLiteral("edtFax2"), QStringLiteral("Fax:"), QRect(301, 47, 85, 21)), PhoneLimit);
+    AddPhoneNumbers(box);
 }
 
 void Tfrm_ContactInfo::createInternet()
 {
     QGroupBox *box = AddGroupBox(this, QStringLiteral("GroupBox3"), QStringLiteral("Internet"), QRect(9, 247, 393, 97));
-    edtWeb = limited(AddEdit(box, QStringLiteral("edtWeb"), QStringLiteral("Web Site:"), QRect(56, 16, 305, 21)),
-                     InternetLimit);
-    edtMail1 = limited(AddEdit(box, QStringLiteral("edtMail1"), QStringLiteral("EMail 1:"), QRect(56, 41, 305, 21)),
-                       InternetLimit);
-    edtMail2 = limited(AddEdit(box, QStringLiteral("edtMail2"), QStringLiteral("EMail 2:"), QRect(56, 66, 305, 21)),
-                       InternetLimit);
+    edtWeb = AddEdit(box, QStringLiteral("edtWeb"), QRect(56, 16, 305, 21));
+    edtMail1 = AddEdit(box, QStringLiteral("edtMail1"), QRect(56, 41, 305, 21));
+    edtMail2 = AddEdit(box, QStringLiteral("edtMail2"), QRect(56, 66, 305, 21));
     const QPixmap mail = Glyphs::Mail();
     const QString mailHint = QStringLiteral("Send Email to Contact");
     btnWeb = AddLinkButton(box, QStringLiteral("btnWeb"), Glyphs::Web(),
@@ -122,7 +101,7 @@ void Tfrm_ContactInfo::createNotes()
 {
     QGroupBox *box = AddGroupBox(this, QStringLiteral("GroupBox4"), QStringLiteral("Notes"), QRect(9, 351, 393, 81));
     AddPicture(box, QStringLiteral("Image1"), Glyphs::Notes(), QPoint(9, 25));
-    memNotes = limited(AddMemo(box, QStringLiteral("memNotes"), QString(), QRect(48, 13, 337, 58)), MemoLimit);
+    memNotes = AddMemo(box, QStringLiteral("memNotes"), QRect(48, 13, 337, 58));
 }
 
 void Tfrm_ContactInfo::createButtons()
@@ -140,12 +119,18 @@ void Tfrm_ContactInfo::createButtons()
     connect(btnCancel, &QPushButton::clicked, this, Guarded(this, &Tfrm_ContactInfo::btnCancelClick));
 }
 
+// The fields in the table's order, then OK and Cancel.
 void Tfrm_ContactInfo::setTabOrderAcrossGroups()
 {
-    const QList<QWidget *> order = {edtName, memAddress, edtHome1, edtHome2, edtFax1, edtBiz1, edtBiz2,
-                                    edtFax2, edtWeb,     edtMail1, edtMail2, memNotes, btnOK,   btnCancel};
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
+    QWidget *previous = nullptr;
+    for (const ContactField &field : ContactFields) {
+        QWidget *next = FieldWidget(this, field);
+        if (previous)
+            setTabOrder(previous, next);
+        previous = next;
+    }
+    setTabOrder(previous, btnOK);
+    setTabOrder(btnOK, btnCancel);
 }
 
 int Tfrm_ContactInfo::Tag() const
@@ -163,17 +148,19 @@ void Tfrm_ContactInfo::SetStayOnTop(bool stayOnTop)
     setWindowFlag(Qt::WindowStaysOnTopHint, stayOnTop);
 }
 
-QList<QWidget *> Tfrm_ContactInfo::Fields() const
+// The fields' values in the table's order, which is the order of the statements' columns.
+// A field the user left as it was loaded keeps its stored value exactly, whatever it holds
+// (NULL, a BLOB, bytes that are no UTF-8, line breaks of its own); a changed one is stored
+// as typed.
+QList<CellValue> Tfrm_ContactInfo::FieldValues() const
 {
-    return {edtName, memAddress, edtHome1, edtHome2, edtFax1, edtBiz1, edtBiz2, edtFax2, edtWeb, edtMail1, edtMail2, memNotes};
-}
-
-QStringList Tfrm_ContactInfo::FieldTexts() const
-{
-    QStringList texts;
-    for (const QWidget *field : Fields())
-        texts << FieldText(field);
-    return texts;
+    QList<CellValue> values;
+    for (const ContactField &field : ContactFields) {
+        const QString text = FieldText(FieldWidget(this, field));
+        const auto loaded = m_loaded.constFind(QLatin1String(field.column));
+        values << (loaded != m_loaded.cend() && loaded->shown == text ? loaded->stored : CellValue::FromText(text));
+    }
+    return values;
 }
 
 void Tfrm_ContactInfo::showEvent(QShowEvent *event)
@@ -193,13 +180,22 @@ void Tfrm_ContactInfo::FormShow()
     setWindowTitle(QStringLiteral("Edit a Contact"));
     lblTitle->setText(ContactName);
     btnOK->setText(QStringLiteral("&Update"));
-    SqlText = SqlWithValue(Statements::SelectByKeyPrefix, ContactKey);
+}
+
+// Loading before the editor shows means that a select that fails stops the command there:
+// an editor of empty fields would store them over the contact.
+void Tfrm_ContactInfo::LoadContact()
+{
+    SqlText = BindTexts(Statements::SelectByKey, {ContactKey});
     StaticQuery &query = DM_Main->qry_Pub;
     OpenQuery(query, SqlText);
-    const QList<QWidget *> fields = Fields();
     for (; !query.Eof(); query.Next()) {
-        for (int i = 0; i < fields.size(); ++i)
-            LoadLimitedField(fields.at(i), query.FieldByName(ContactFieldColumns.at(i)));
+        for (const ContactField &field : ContactFields) {
+            const QString column = QLatin1String(field.column);
+            QWidget *widget = FieldWidget(this, field);
+            LoadLimitedField(widget, query.FieldByName(column));
+            m_loaded.insert(column, {FieldText(widget), query.CellByName(column)});
+        }
     }
 }
 
@@ -216,14 +212,33 @@ void Tfrm_ContactInfo::btnOKClick()
         edtName->setFocus();
         return;
     }
-    if (Tag() == AddMode) {
-        ContactKey = NewContactKey();
-        SqlText = FormatSql(Statements::InsertContact, QStringList{ContactKey} + FieldTexts());
-    } else {
-        SqlText = FormatSql(Statements::UpdateContact, FieldTexts() << ContactKey);
-    }
-    ExecQuery(DM_Main->qry_Pub, SqlText);
+    const QList<CellValue> fields = FieldValues();
+    if (Tag() == AddMode)
+        insertContact(fields);
+    else if (!updateContact(fields))
+        return;
     done(mrOk);
+}
+
+void Tfrm_ContactInfo::insertContact(const QList<CellValue> &fields)
+{
+    ContactKey = NewContactKey();
+    SqlText = SqlStatement(Statements::InsertContact, QList<CellValue>{CellValue::FromText(ContactKey)} + fields);
+    ExecQuery(DM_Main->qry_Pub, SqlText);
+}
+
+// An update that changes no row found the contact gone, deleted by another program since
+// it was loaded: the input is not silently dropped, the user decides whether it becomes a
+// new contact. False when it does not; the editor then stays open with the input.
+bool Tfrm_ContactInfo::updateContact(const QList<CellValue> &fields)
+{
+    SqlText = SqlStatement(Statements::UpdateContact, fields + QList<CellValue>{CellValue::FromText(ContactKey)});
+    if (ExecQuery(DM_Main->qry_Pub, SqlText) > 0)
+        return true;
+    if (AskQuestion(QStringLiteral("This contact no longer exists. Save it as a new contact?")) == IDNO)
+        return false;
+    insertContact(fields);
+    return true;
 }
 
 void Tfrm_ContactInfo::btnCancelClick()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "store/SqlStatement.h"
+
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -11,8 +14,9 @@ class QPlainTextEdit;
 class TBitBtn;
 
 // The modal editor of one contact. Tag 0 adds a contact under a new key; Tag 1 loads the
-// row of ContactKey and updates it. It closes with OK (1) only after its statement has run,
-// with cancel (2) by Cancel, Escape or the close box.
+// row of ContactKey and updates it, or stores it anew when the row has gone and the user
+// agrees. It closes with OK (1) only after its statement has run, with cancel (2) by
+// Cancel, Escape on a one-line field or the close box.
 class Tfrm_ContactInfo : public QDialog {
     Q_OBJECT
 public:
@@ -23,6 +27,10 @@ public:
     int Tag() const;
     void SetTag(int mode);
     void SetStayOnTop(bool stayOnTop);
+    // Edit mode: fills the fields from the row of ContactKey, before the editor is shown;
+    // throws DatabaseError when the row cannot be read. A key that matches no row leaves
+    // the fields empty.
+    void LoadContact();
 
     QString ContactKey;  // edit: the row to change; add: the key made on OK
     QString ContactName; // edit: the title, as the caller shows the contact
@@ -48,20 +56,22 @@ private:
     void btnEMail1Click();
     void btnEMail2Click();
 
-    QList<QWidget *> Fields() const;
-    QStringList FieldTexts() const;
+    QList<CellValue> FieldValues() const;
+    void insertContact(const QList<CellValue> &fields);
+    bool updateContact(const QList<CellValue> &fields);
 
-    QString SqlText;
+    SqlStatement SqlText;
+    // What each field showed when the contact was loaded and the value stored behind it,
+    // by column.
+    struct LoadedField {
+        QString shown;
+        CellValue stored;
+    };
+    QHash<QString, LoadedField> m_loaded;
 
     QLabel *lblTitle = nullptr;
     QLineEdit *edtName = nullptr;
     QPlainTextEdit *memAddress = nullptr;
-    QLineEdit *edtHome1 = nullptr;
-    QLineEdit *edtHome2 = nullptr;
-    QLineEdit *edtFax1 = nullptr;
-    QLineEdit *edtBiz1 = nullptr;
-    QLineEdit *edtBiz2 = nullptr;
-    QLineEdit *edtFax2 = nullptr;
     QLineEdit *edtWeb = nullptr;
     QLineEdit *edtMail1 = nullptr;
     QLineEdit *edtMail2 = nullptr;

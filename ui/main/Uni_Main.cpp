@@ -4,6 +4,7 @@
 #include "resources/Glyphs.h"
 #include "skin/FormSkin.h"
 #include "skin/MenuItems.h"
+#include "store/ContactTable.h"
 #include "store/ErrorReport.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
@@ -133,20 +134,15 @@ void Tfrm_Main::createNameAndAddress()
 {
     GroupBox1 = AddGroupBox(centralWidget(), QStringLiteral("GroupBox1"), QStringLiteral("Name and Address"),
                             QRect(160, 44, 393, 114));
-    edtName = AddEdit(GroupBox1, QStringLiteral("edtName"), QStringLiteral("Name:"), QRect(56, 18, 329, 21));
-    memAddress = AddMemo(GroupBox1, QStringLiteral("memAddress"), QStringLiteral("Address:"), QRect(56, 42, 329, 63));
+    edtName = AddEdit(GroupBox1, QStringLiteral("edtName"), QRect(56, 18, 329, 21));
+    memAddress = AddMemo(GroupBox1, QStringLiteral("memAddress"), QRect(56, 42, 329, 63));
 }
 
 void Tfrm_Main::createPhoneNumbers()
 {
     GroupBox2 = AddGroupBox(centralWidget(), QStringLiteral("GroupBox2"), QStringLiteral("Phone Numbers"),
                             QRect(160, 161, 393, 77));
-    edtHome1 = AddEdit(GroupBox2, QStringLiteral("edtHome1"), QStringLiteral("Home 1:"), QRect(56, 20, 85, 21));
-    edtHome2 = AddEdit(GroupBox2, QStringLiteral("edtHome2"), QStringLiteral("Home 2:"), QRect(188, 20, 85, 21));
-    edtFax1 = AddEdit(GroupBox2, QStringLiteral("edtFax1"), QStringLiteral("Fax:"), QRect(301, 20, 85, 21));
-    edtBiz1 = AddEdit(GroupBox2, QStringLiteral("edtBiz1"), QStringLiteral("Biz 1:"), QRect(56, 47, 85, 21));
-    edtBiz2 = AddEdit(GroupBox2, QStringLiteral("edtBiz2"), QStringLiteral("Biz 2:"), QRect(188, 47, 85, 21));
-    edtFax2 = AddEdit(GroupBox2, QStringLiteral("edtFax2"), QStringLiteral("Fax:"), QRect(301, 47, 85, 21));
+    AddPhoneNumbers(GroupBox2);
 }
 
 void Tfrm_Main::createInternet()
@@ -157,9 +153,9 @@ void Tfrm_Main::createInternet()
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->SetBevelOuter(bvNone);
     Panel1->setGeometry(2, 15, 367, 80);
-    edtWeb = AddEdit(Panel1, QStringLiteral("edtWeb"), QStringLiteral("Web Site:"), QRect(56, 4, 305, 21));
-    edtMail1 = AddEdit(Panel1, QStringLiteral("edtMail1"), QStringLiteral("EMail 1:"), QRect(56, 30, 305, 21));
-    edtMail2 = AddEdit(Panel1, QStringLiteral("edtMail2"), QStringLiteral("EMail 2:"), QRect(56, 55, 305, 21));
+    edtWeb = AddEdit(Panel1, QStringLiteral("edtWeb"), QRect(56, 4, 305, 21));
+    edtMail1 = AddEdit(Panel1, QStringLiteral("edtMail1"), QRect(56, 30, 305, 21));
+    edtMail2 = AddEdit(Panel1, QStringLiteral("edtMail2"), QRect(56, 55, 305, 21));
     const QString mailHint = QStringLiteral("Send Email to Contact");
     btnWeb = AddLinkButton(GroupBox3, QStringLiteral("btnWeb"), Glyphs::Web(),
                            QStringLiteral("Go to Web Site"), QPoint(365, 18));
@@ -177,7 +173,7 @@ void Tfrm_Main::createNotes()
     GroupBox4 = AddGroupBox(centralWidget(), QStringLiteral("GroupBox4"), QStringLiteral("Notes"),
                             QRect(160, 349, 393, 81));
     AddPicture(GroupBox4, QStringLiteral("Image1"), Glyphs::Notes(), QPoint(9, 25));
-    memNotes = AddMemo(GroupBox4, QStringLiteral("memNotes"), QString(), QRect(48, 13, 337, 58));
+    memNotes = AddMemo(GroupBox4, QStringLiteral("memNotes"), QRect(48, 13, 337, 58));
 
     // The details only display: their containers are disabled, the fields read like fields.
     for (QWidget *container : {static_cast<QWidget *>(GroupBox1), static_cast<QWidget *>(GroupBox2), static_cast<QWidget *>(Panel1),
@@ -186,10 +182,8 @@ void Tfrm_Main::createNotes()
         for (QWidget *control : container->findChildren<QWidget *>())
             KeepEnabledColours(control);
     }
-    for (QPlainTextEdit *memo : {memAddress, memNotes})
-        memo->setReadOnly(true);
-    for (QLineEdit *edit : {edtName, edtHome1, edtHome2, edtFax1, edtBiz1, edtBiz2, edtFax2, edtWeb, edtMail1, edtMail2})
-        edit->setReadOnly(true);
+    for (const ContactField &field : ContactFields)
+        SetFieldReadOnly(FieldWidget(this, field));
 }
 
 void Tfrm_Main::createStatusBar()
@@ -314,18 +308,13 @@ void Tfrm_Main::RefreshContactList()
     sbMain->SetPanelText(PanelContactCount, QStringLiteral("%1 Contacts").arg(query.RecordCount()));
 }
 
-QList<QWidget *> Tfrm_Main::DetailFields() const
-{
-    return {edtName, memAddress, edtHome1, edtHome2, edtFax1, edtBiz1, edtBiz2, edtFax2, edtWeb, edtMail1, edtMail2, memNotes};
-}
-
 // The one place where the displayed contact key is set or cleared: the right-hand side
 // shows the selected contact as the table holds it now.
 void Tfrm_Main::lstContactClick()
 {
     edtName->setProperty(ContactKeyProperty, QString());
-    for (QWidget *field : DetailFields())
-        SetFieldText(field, QString());
+    for (const ContactField &field : ContactFields)
+        SetFieldText(FieldWidget(this, field), QString());
     sbMain->SetPanelText(PanelName, QString());
     sbMain->SetPanelText(PanelRecord, QString());
     if (lstContact->count() == 0)
@@ -333,14 +322,13 @@ void Tfrm_Main::lstContactClick()
     const QString key = lstContact->GetSelectedCodes();
     if (key.isEmpty())
         return;
-    SqlText = SqlWithValue(Statements::SelectByKeyPrefix, key);
+    SqlText = BindTexts(Statements::SelectByKey, {key});
     StaticQuery &query = DM_Main->qry_Pub;
     OpenQuery(query, SqlText);
     for (; !query.Eof(); query.Next()) {
-        edtName->setProperty(ContactKeyProperty, query.FieldByName(QStringLiteral("pkcontact")));
-        const QList<QWidget *> fields = DetailFields();
-        for (int i = 0; i < fields.size(); ++i)
-            SetFieldText(fields.at(i), query.FieldByName(ContactFieldColumns.at(i)));
+        edtName->setProperty(ContactKeyProperty, query.FieldByName(QLatin1String(KeyColumn)));
+        for (const ContactField &field : ContactFields)
+            SetFieldText(FieldWidget(this, field), query.FieldByName(QLatin1String(field.column)));
     }
     sbMain->SetPanelText(PanelName, edtName->text());
     sbMain->SetPanelText(PanelRecord, QStringLiteral("Record %1").arg(lstContact->ItemIndex() + 1));

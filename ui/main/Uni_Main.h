@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/SqlStatement.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -59,7 +61,6 @@ private:
     void RefreshContactList();
     void lstContactClick();
     void edtSearchChange();
-    QList<QWidget *> DetailFields() const;
     void SelectAndShow(int index);
     void SortbyName1Click();
     void StayonTop1Click();
@@ -101,7 +102,7 @@ private:
     QToolButton *addToolButton(const QString &name, const QString &caption, int image,
                                void (Tfrm_Main::*handler)());
 
-    QString SqlText;
+    SqlStatement SqlText;
     bool m_terminated = false;
     bool m_restyling = false; // the window is shown again only because its style changed
 
@@ -116,12 +117,6 @@ private:
     TPanel *Panel1 = nullptr;
     QLineEdit *edtName = nullptr;
     QPlainTextEdit *memAddress = nullptr;
-    QLineEdit *edtHome1 = nullptr;
-    QLineEdit *edtHome2 = nullptr;
-    QLineEdit *edtFax1 = nullptr;
-    QLineEdit *edtBiz1 = nullptr;
-    QLineEdit *edtBiz2 = nullptr;
-    QLineEdit *edtFax2 = nullptr;
     QLineEdit *edtWeb = nullptr;
     QLineEdit *edtMail1 = nullptr;
     QLineEdit *edtMail2 = nullptr;

@@ -40,6 +40,7 @@ void Tfrm_Main::DEditContact1Click()
     editor->ContactName = edtName->text();
     editor->SetTag(Tfrm_ContactInfo::EditMode);
     editor->SetStayOnTop(StayOnTop());
+    editor->LoadContact();
     if (ShowModal(editor.get()) == mrOk)
         ReselectAfterEditor(editor->ContactKey);
 }
@@ -50,7 +51,7 @@ void Tfrm_Main::DeleteContact1Click()
         return;
     if (AskQuestion(QStringLiteral("Are you sure you want to delete ") + edtName->text() + QStringLiteral("?")) == IDNO)
         return;
-    SqlText = SqlWithValue(Statements::DeleteByKeyPrefix, lstContact->GetSelectedCodes());
+    SqlText = BindTexts(Statements::DeleteByKey, {lstContact->GetSelectedCodes()});
     ExecQuery(DM_Main->qry_Pub, SqlText);
     RefreshContactList();
     SelectAndShow(0);

@@ -33,7 +33,7 @@ void Tfrm_Main::PrintContacts(const QString &keyPattern)
     printer.Open();
     try {
         printer.SetFont(PrintoutFont(font()), palette().color(QPalette::WindowText));
-        SqlText = SqlWithValue(Statements::SelectLikePrefix, keyPattern);
+        SqlText = BindTexts(Statements::SelectLike, {keyPattern});
         OpenQuery(DM_Main->qry_Tmp, SqlText);
         WriteContacts(printer, DM_Main->qry_Tmp);
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "ui/main/Uni_Main.h"
 
 #include "store/BulkTransaction.h"
+#include "store/ContactTable.h"
 #include "store/ErrorReport.h"
 #include "store/Errors.h"
 #include "store/Uni_DM.h"
@@ -24,7 +25,6 @@
 namespace {
 
 const QString FileFilter = QStringLiteral("vCard files (*.vcf *.vcard);;All files (*)");
-const QString KeyColumn = QStringLiteral("pkcontact");
 // The export hands the file its text in pieces of about this size.
 constexpr qsizetype WriteBytes = 1024 * 1024;
 
@@ -95,9 +95,9 @@ void Tfrm_Main::InsertCardContact(const VCard &card, ImportSummary &summary)
     }
     const QString key = NewContactKey();
     QStringList values = {key};
-    for (const QString &column : ContactFieldColumns)
-        values << contact.fields.value(column);
-    SqlText = FormatSql(Statements::InsertContact, values);
+    for (const ContactField &field : ContactFields)
+        values << contact.fields.value(QLatin1String(field.column));
+    SqlText = BindTexts(Statements::InsertContact, values);
     ExecQuery(DM_Main->qry_Pub, SqlText);
     summary.Imported(key, contact.binaryLeftOut);
 }
@@ -131,15 +131,17 @@ int Tfrm_Main::ExportvCardContacts(const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw PelmoraError(fileFailure("write", path, file.errorString()));
+    QStringList columns{QLatin1String(KeyColumn)};
+    for (const ContactField &field : ContactFields)
+        columns << QLatin1String(field.column);
     QList<int> fields;
-    for (const QString &column : QStringList{KeyColumn} + ContactFieldColumns)
+    for (const QString &column : columns)
         fields << query.FieldIndex(column);
     QByteArray text;
     for (; !query.Eof(); query.Next()) {
         ContactValues contact;
-        contact.insert(KeyColumn, query.Value(fields.first()));
-        for (int i = 0; i < ContactFieldColumns.size(); ++i)
-            contact.insert(ContactFieldColumns.at(i), query.Value(fields.at(i + 1)));
+        for (int i = 0; i < columns.size(); ++i)
+            contact.insert(columns.at(i), query.Value(fields.at(i)));
         VCardWriter::AppendCard(text, CardFromContact(contact));
         if (text.size() >= WriteBytes) {
             file.write(text);

@@ -1,0 +1,17 @@
+#include "store/SqliteHandle.h"
+
+#include "store/Errors.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+
+sqlite3 *SqliteHandle(const QString &connectionName)
+{
+    const QSqlDatabase database = QSqlDatabase::database(connectionName, false);
+    const QVariant handle = database.isOpen() ? database.driver()->handle() : QVariant();
+    sqlite3 *db = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+    if (!db)
+        throw DatabaseError(QStringLiteral("Database not open"));
+    return db;
+}
