@@ -1,6 +1,7 @@
 #include "import/MessengerAPI_TLB.h"
 
 #include "import/PurpleMessenger.h"
+#include "store/Seam.h"
 
 namespace {
 
@@ -9,11 +10,7 @@ QString ShownText(qint32 code, const QString &text)
     return text.isEmpty() ? QString::asprintf("OLE error %.8x", quint32(code)) : text;
 }
 
-MessengerFactory &Factory()
-{
-    static MessengerFactory factory;
-    return factory;
-}
+Seam<std::unique_ptr<IMessenger>()> Factory([] { return CreatePurpleMessenger(); });
 
 } // namespace
 
@@ -26,10 +23,10 @@ MessengerError::MessengerError(qint32 code, const QString &text)
 
 std::unique_ptr<IMessenger> CoMessenger::Create()
 {
-    return Factory() ? Factory()() : CreatePurpleMessenger();
+    return Factory();
 }
 
 void SetMessengerFactory(MessengerFactory factory)
 {
-    Factory() = std::move(factory);
+    Factory.Replace(std::move(factory));
 }

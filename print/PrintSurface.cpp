@@ -1,21 +1,18 @@
 #include "print/PrintSurface.h"
 
 #include "print/DefaultPrinter.h"
+#include "store/Seam.h"
 
 namespace {
-PrintSurfaceFactory &Factory()
-{
-    static PrintSurfaceFactory factory;
-    return factory;
-}
+Seam<std::unique_ptr<PrintSurface>(const QString &)> Factory(BeginDefaultPrinterJob);
 } // namespace
 
 void SetPrintSurfaceFactory(PrintSurfaceFactory factory)
 {
-    Factory() = std::move(factory);
+    Factory.Replace(std::move(factory));
 }
 
 std::unique_ptr<PrintSurface> BeginPrintJob(const QString &documentName)
 {
-    return Factory() ? Factory()(documentName) : BeginDefaultPrinterJob(documentName);
+    return Factory(documentName);
 }

@@ -1,17 +1,13 @@
 #include "store/MessageBoxes.h"
 
+#include "store/Seam.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 
 namespace {
-
-MessageBoxHandler &handler()
-{
-    static MessageBoxHandler current;
-    return current;
-}
 
 // A question must be answered Yes or No: Escape and the close box are refused.
 class AnswerRequired : public QObject {
@@ -70,16 +66,16 @@ int showRealBox(BoxKind kind, const QString &caption, const QString &text)
     return answer == QMessageBox::Yes ? IDYES : IDNO;
 }
 
+Seam<int(BoxKind, const QString &, const QString &)> Box(showRealBox);
+
 } // namespace
 
-void SetMessageBoxHandler(MessageBoxHandler next)
+void SetMessageBoxHandler(MessageBoxHandler handler)
 {
-    handler() = std::move(next);
+    Box.Replace(std::move(handler));
 }
 
 int ShowMessageBox(BoxKind kind, const QString &caption, const QString &text)
 {
-    if (handler())
-        return handler()(kind, caption, text);
-    return showRealBox(kind, caption, text);
+    return Box(kind, caption, text);
 }

@@ -1,16 +1,11 @@
 #include "store/Shell.h"
 
 #include "store/Errors.h"
+#include "store/Seam.h"
 
 #include <QProcess>
 
 namespace {
-
-ShellHandler &handler()
-{
-    static ShellHandler current;
-    return current;
-}
 
 // The text goes to the opener as its one argument, with no shell in between, so that no
 // character of it is ever read as a command, a second argument or an option. What the
@@ -26,19 +21,18 @@ void openOnDesktop(QWidget *, const QString &, const QString &file, int)
                                .arg(opener.errorString()));
 }
 
+Seam<void(QWidget *, const QString &, const QString &, int)> Opener(openOnDesktop);
+
 } // namespace
 
-void SetShellHandler(ShellHandler next)
+void SetShellHandler(ShellHandler handler)
 {
-    handler() = std::move(next);
+    Opener.Replace(std::move(handler));
 }
 
 void ShellExecute(QWidget *owner, const QString &operation, const QString &file, int showCommand)
 {
-    if (handler())
-        handler()(owner, operation, file, showCommand);
-    else
-        openOnDesktop(owner, operation, file, showCommand);
+    Opener(owner, operation, file, showCommand);
 }
 
 bool DesktopHasProgramFor(const QString &mimeType)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/StandIn.h"
 #include "ui/ShowModal.h"
 #include "ui/editor/Uni_ContactInfo.h"
 
@@ -15,21 +16,18 @@
 class EditorDriver {
 public:
     using Steps = std::function<void(Tfrm_ContactInfo *)>;
-    EditorDriver()
-    {
-        SetModalHandler([this](QDialog *dialog) {
-            auto *editor = qobject_cast<Tfrm_ContactInfo *>(dialog);
-            shown = editor;
-            editor->show();
-            if (steps)
-                steps(editor);
-            return editor->isVisible() ? 0 : editor->result();
-        });
-    }
-    ~EditorDriver() { SetModalHandler({}); }
-
     Steps steps;
     Tfrm_ContactInfo *shown = nullptr;
+
+private:
+    const StandIn<std::function<int(QDialog *)>> m_modalLoop{SetModalHandler, [this](QDialog *dialog) {
+        auto *editor = qobject_cast<Tfrm_ContactInfo *>(dialog);
+        shown = editor;
+        editor->show();
+        if (steps)
+            steps(editor);
+        return editor->isVisible() ? 0 : editor->result();
+    }};
 };
 
 inline QLineEdit *EditorEdit(Tfrm_ContactInfo *editor, const char *name)

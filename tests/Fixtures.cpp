@@ -101,17 +101,10 @@ QList<Row> ContactsFolder::Rows() const
     return rows;
 }
 
-BoxRecorder::BoxRecorder()
+int BoxRecorder::answer(BoxKind kind, const QString &caption, const QString &text)
 {
-    SetMessageBoxHandler([this](BoxKind kind, const QString &caption, const QString &text) {
-        boxes << Box{kind, caption, text};
-        return kind == BoxKind::Question ? (answers.isEmpty() ? IDYES : answers.takeFirst()) : IDOK;
-    });
-}
-
-BoxRecorder::~BoxRecorder()
-{
-    SetMessageBoxHandler({});
+    boxes << Box{kind, caption, text};
+    return kind == BoxKind::Question ? (answers.isEmpty() ? IDYES : answers.takeFirst()) : IDOK;
 }
 
 QStringList BoxRecorder::Texts() const

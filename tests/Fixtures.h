@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "store/MessageBoxes.h"
+#include "tests/StandIn.h"
 
 #include <ostream>
 
@@ -47,11 +48,17 @@ public:
         QString caption;
         QString text;
     };
-    BoxRecorder();
-    ~BoxRecorder();
     QList<Box> boxes;
     QList<int> answers;
     QStringList Texts() const;
+
+private:
+    // Records the box and answers a question with the next queued answer, or Yes.
+    int answer(BoxKind kind, const QString &caption, const QString &text);
+    const StandIn<MessageBoxHandler> m_boxes{SetMessageBoxHandler, [this](BoxKind kind, const QString &caption,
+                                                                       const QString &text) {
+        return answer(kind, caption, text);
+    }};
 };
 
 // A data module opened on a folder's contacts.dat.

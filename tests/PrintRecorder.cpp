@@ -71,15 +71,10 @@ void TracingSurface::AbortJob()
 }
 
 RecordingPrinter::RecordingPrinter(QSize page, int charWidth)
-{
-    SetPrintSurfaceFactory([this, page, charWidth](const QString &) {
+    : m_printer(SetPrintSurfaceFactory, [this, page, charWidth](const QString &) {
         return std::make_unique<TracingSurface>(record, std::make_unique<FixedMetricsSurface>(page, charWidth));
-    });
-}
-
-RecordingPrinter::~RecordingPrinter()
+    })
 {
-    SetPrintSurfaceFactory({});
 }
 
 namespace {

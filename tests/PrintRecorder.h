@@ -1,6 +1,7 @@
 #pragma once
 
 #include "print/PrintSurface.h"
+#include "tests/StandIn.h"
 
 #include <QColor>
 #include <QFont>
@@ -85,8 +86,10 @@ private:
 class RecordingPrinter {
 public:
     explicit RecordingPrinter(QSize page = QSize(2000, 100000), int charWidth = FixedMetricsSurface::CharWidth);
-    ~RecordingPrinter();
     PrintRecord record;
+
+private:
+    const StandIn<PrintSurfaceFactory> m_printer;
 };
 
 // Points the printing system's client at the scheduler behind the given socket while it

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Shell.h"
+#include "tests/StandIn.h"
 #include "ui/FileDialogs.h"
 #include "ui/ShowModal.h"
 
@@ -21,16 +22,6 @@ public:
         QString file;
         int showCommand;
     };
-    ShellRecorder()
-    {
-        SetShellHandler([this](QWidget *owner, const QString &operation, const QString &file, int showCommand) {
-            requests << Request{owner, operation, file, showCommand};
-        });
-    }
-    ~ShellRecorder() { SetShellHandler({}); }
-    ShellRecorder(const ShellRecorder &) = delete;
-    ShellRecorder &operator=(const ShellRecorder &) = delete;
-
     QStringList Files() const
     {
         QStringList files;
@@ -40,16 +31,22 @@ public:
     }
 
     QList<Request> requests;
+
+private:
+    const StandIn<ShellHandler> m_opener{SetShellHandler, [this](QWidget *owner, const QString &operation,
+                                                                 const QString &file, int showCommand) {
+        requests << Request{owner, operation, file, showCommand};
+    }};
 };
 
 // Stands in for the modal loop while it lives: the script plays the person at the dialog
 // and returns the modal result.
-class ModalScript {
+class ModalScript : StandIn<std::function<int(QDialog *)>> {
 public:
-    explicit ModalScript(std::function<int(QDialog *)> script) { SetModalHandler(std::move(script)); }
-    ~ModalScript() { SetModalHandler({}); }
-    ModalScript(const ModalScript &) = delete;
-    ModalScript &operator=(const ModalScript &) = delete;
+    explicit ModalScript(std::function<int(QDialog *)> script)
+        : StandIn(SetModalHandler, std::move(script))
+    {
+    }
 };
 
 // Plays the person at every open and save dialog while it lives: records what was asked
@@ -59,15 +56,14 @@ public:
     explicit FileDialogScript(QString answer = QString())
         : file(std::move(answer))
     {
-        SetFileDialogHandler([this](const FileDialogRequest &request) {
-            requests << request;
-            return file;
-        });
     }
-    ~FileDialogScript() { SetFileDialogHandler({}); }
-    FileDialogScript(const FileDialogScript &) = delete;
-    FileDialogScript &operator=(const FileDialogScript &) = delete;
 
     QString file;
     QList<FileDialogRequest> requests;
+
+private:
+    const StandIn<FileDialogHandler> m_dialog{SetFileDialogHandler, [this](QWidget *, const FileDialogRequest &request) {
+        requests << request;
+        return file;
+    }};
 };

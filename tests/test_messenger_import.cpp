@@ -30,8 +30,6 @@ const QStringList ListReads = {QStringLiteral("Create"), QStringLiteral("get_MyC
 
 class ImportWindowTest : public MainWindowFixture {
 protected:
-    ~ImportWindowTest() override { SetMessengerFactory({}); }
-
     void Import() { Find<QAction>("exportmsncontact1")->trigger(); }
     // The column values of every row, in the order stored.
     QStringList Column(const char *column) const
@@ -46,13 +44,12 @@ protected:
 // The messenger is the in-process one, its script set by each test.
 class MessengerImportTest : public ImportWindowTest {
 protected:
-    MessengerImportTest()
-    {
-        SetMessengerFactory([this] { return script.Create(); });
-    }
     void SetContacts(const QList<ScriptedContact> &contacts) { script.contacts = contacts; }
 
     MessengerScript script;
+
+private:
+    const StandIn<MessengerFactory> m_messenger{SetMessengerFactory, [this] { return script.Create(); }};
 };
 
 // The messenger is the real one, the Pidgin provider, reaching the stand-in on a session

@@ -110,7 +110,7 @@ void saveImportSummary(Tfrm_Main *window, const QString &folder, const QString &
     cards.open(QIODevice::WriteOnly);
     cards.write(PhoneCards);
     cards.close();
-    SetFileDialogHandler([&cards](const FileDialogRequest &) { return cards.fileName(); });
+    SetFileDialogHandler([&cards](QWidget *, const FileDialogRequest &) { return cards.fileName(); });
     QTimer photographer;
     QObject::connect(&photographer, &QTimer::timeout, [&] {
         QWidget *box = QApplication::activeModalWidget();

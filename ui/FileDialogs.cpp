@@ -1,33 +1,34 @@
 #include "ui/FileDialogs.h"
 
+#include "store/Seam.h"
+
 #include <QDir>
 #include <QFileDialog>
 
 namespace {
 
-std::function<QString(const FileDialogRequest &)> &handler()
+QString askPerson(QWidget *parent, const FileDialogRequest &request)
 {
-    static std::function<QString(const FileDialogRequest &)> current;
-    return current;
+    if (request.kind == FileDialogRequest::Open)
+        return QFileDialog::getOpenFileName(parent, request.caption, QDir::homePath(), request.filter);
+    return QFileDialog::getSaveFileName(parent, request.caption, QDir::home().filePath(request.defaultName), request.filter);
 }
+
+Seam<QString(QWidget *, const FileDialogRequest &)> FileDialog(askPerson);
 
 } // namespace
 
-void SetFileDialogHandler(std::function<QString(const FileDialogRequest &)> next)
+void SetFileDialogHandler(FileDialogHandler handler)
 {
-    handler() = std::move(next);
+    FileDialog.Replace(std::move(handler));
 }
 
 QString GetOpenFileName(QWidget *parent, const QString &caption, const QString &filter)
 {
-    if (handler())
-        return handler()({FileDialogRequest::Open, caption, filter, QString()});
-    return QFileDialog::getOpenFileName(parent, caption, QDir::homePath(), filter);
+    return FileDialog(parent, {FileDialogRequest::Open, caption, filter, QString()});
 }
 
 QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &defaultName, const QString &filter)
 {
-    if (handler())
-        return handler()({FileDialogRequest::Save, caption, filter, defaultName});
-    return QFileDialog::getSaveFileName(parent, caption, QDir::home().filePath(defaultName), filter);
+    return FileDialog(parent, {FileDialogRequest::Save, caption, filter, defaultName});
 }

@@ -14,8 +14,10 @@ struct FileDialogRequest {
     QString defaultName; // of a save dialog
 };
 
+using FileDialogHandler = std::function<QString(QWidget *parent, const FileDialogRequest &)>;
+
 // An empty handler restores the real dialogs. A test's handler names the file.
-void SetFileDialogHandler(std::function<QString(const FileDialogRequest &)> handler);
+void SetFileDialogHandler(FileDialogHandler handler);
 
 QString GetOpenFileName(QWidget *parent, const QString &caption, const QString &filter);
 QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &defaultName, const QString &filter);

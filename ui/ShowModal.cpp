@@ -1,25 +1,21 @@
 #include "ui/ShowModal.h"
 
+#include "store/Seam.h"
+
 #include <QDialog>
 
 namespace {
 
-std::function<int(QDialog *)> &handler()
-{
-    static std::function<int(QDialog *)> current;
-    return current;
-}
+Seam<int(QDialog *)> ModalLoop([](QDialog *dialog) { return dialog->exec(); });
 
 } // namespace
 
-void SetModalHandler(std::function<int(QDialog *)> next)
+void SetModalHandler(std::function<int(QDialog *)> handler)
 {
-    handler() = std::move(next);
+    ModalLoop.Replace(std::move(handler));
 }
 
 int ShowModal(QDialog *dialog)
 {
-    if (handler())
-        return handler()(dialog);
-    return dialog->exec();
+    return ModalLoop(dialog);
 }

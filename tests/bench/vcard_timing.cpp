@@ -68,7 +68,7 @@ qint64 PlainRead(const QString &path, qint64 &lines)
 // took beside the time of a plain read of the file.
 void TimeAndReport(Tfrm_Main &window, const char *command, const QString &path, const QString &what)
 {
-    SetFileDialogHandler([&path](const FileDialogRequest &) { return path; });
+    SetFileDialogHandler([&path](QWidget *, const FileDialogRequest &) { return path; });
     QElapsedTimer timer;
     timer.start();
     window.findChild<QAction *>(QLatin1String(command))->trigger();

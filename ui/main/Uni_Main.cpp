@@ -74,7 +74,7 @@ void Tfrm_Main::createToolBar()
 {
     CoolBar1 = new QFrame(centralWidget());
     CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
-    static_cast<QFrame *>(CoolBar1)->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    CoolBar1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     CoolBar1->setGeometry(0, 0, ClientWidth, 40);
 
     ToolBar1 = new QToolBar(CoolBar1);

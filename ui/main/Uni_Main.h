@@ -7,6 +7,7 @@
 
 class ImportSummary;
 class QAction;
+class QFrame;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
@@ -106,7 +107,7 @@ private:
     bool m_terminated = false;
     bool m_restyling = false; // the window is shown again only because its style changed
 
-    QWidget *CoolBar1 = nullptr;
+    QFrame *CoolBar1 = nullptr;
     QToolBar *ToolBar1 = nullptr;
     QLineEdit *edtSearch = nullptr;
     TCodeListBox *lstContact = nullptr;
