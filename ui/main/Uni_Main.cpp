@@ -346,6 +346,19 @@ void Tfrm_Main::SelectAndShow(int index)
     lstContactClick();
 }
 
+// An empty list gives the command nothing to do; a list without a selection makes it ask
+// for one.
+bool Tfrm_Main::HasSelection(const QString &request)
+{
+    if (lstContact->count() == 0)
+        return false;
+    if (lstContact->GetSelectedCodes().isEmpty()) {
+        ShowInfo(request);
+        return false;
+    }
+    return true;
+}
+
 void Tfrm_Main::SortbyName1Click()
 {
     // The check mark is reversed by the menu item itself before this runs.

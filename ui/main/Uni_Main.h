@@ -63,6 +63,7 @@ private:
     void lstContactClick();
     void edtSearchChange();
     void SelectAndShow(int index);
+    bool HasSelection(const QString &request);
     void SortbyName1Click();
     void StayonTop1Click();
     void Exit1Click();

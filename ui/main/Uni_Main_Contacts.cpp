@@ -29,12 +29,8 @@ void Tfrm_Main::AddContact1Click()
 
 void Tfrm_Main::DEditContact1Click()
 {
-    if (lstContact->count() == 0)
+    if (!HasSelection(QStringLiteral("Please select a contact to edit.")))
         return;
-    if (lstContact->GetSelectedCodes().isEmpty()) {
-        ShowInfo(QStringLiteral("Please select a contact to edit."));
-        return;
-    }
     const ScopedForm<Tfrm_ContactInfo> editor(frm_ContactInfo);
     editor->ContactKey = DisplayedContactKey();
     editor->ContactName = edtName->text();

@@ -16,12 +16,8 @@ void Tfrm_Main::PrintAll1Click()
 // whose details are shown.
 void Tfrm_Main::PrintSelected1Click()
 {
-    if (lstContact->count() == 0)
+    if (!HasSelection(QStringLiteral("Please select a contact to print.")))
         return;
-    if (lstContact->GetSelectedCodes().isEmpty()) {
-        ShowInfo(QStringLiteral("Please select a contact to print."));
-        return;
-    }
     PrintContacts(DisplayedContactKey());
 }
 
