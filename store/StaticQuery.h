@@ -32,6 +32,8 @@ public:
     bool Active() const { return m_active; }
     bool Eof() const { return m_row >= RecordCount(); }
     void Next() { ++m_row; }
+    // Back to the first row; the rows are held, so they can be read again.
+    void First() { m_row = 0; }
     int RecordCount() const;
     // The current row's value as text; a NULL or an unknown column reads as empty text.
     QString FieldByName(const QString &column) const;

@@ -50,8 +50,9 @@ void PackedStrings::appendUtf8(QByteArrayView text)
     m_ends.push_back(m_text.size());
 }
 
-void PackedStrings::reserve(qsizetype count)
+void PackedStrings::reserve(qsizetype count, qsizetype characters)
 {
+    m_text.reserve(characters);
     m_ends.reserve(size_t(count));
 }
 

@@ -21,7 +21,9 @@ public:
     void append(QStringView text);
     // The same as append(QString::fromUtf8(text)), without a string made for each text.
     void appendUtf8(QByteArrayView text);
-    void reserve(qsizetype count);
+    // Room for count texts of characters UTF-16 units in all, so that filling the list
+    // never copies it to a larger buffer: at its peak it then holds no more than its texts.
+    void reserve(qsizetype count, qsizetype characters);
     QStringList toStringList() const;
 
 private:
