@@ -90,6 +90,7 @@ void appendTyped(QList<VCardProperty> &card, const QString &name, const QList<Ty
 QList<VCardProperty> CardFromContact(const ContactValues &contact)
 {
     QList<VCardProperty> card;
+    card.reserve(16); // more than a contact ever gives, so that the list is made once
     card << property(QStringLiteral("FN"), {contact.value(Name)})
          << property(QStringLiteral("N"), structuredName(contact.value(Name)));
     if (!contact.value(QStringLiteral("pkcontact")).isEmpty())

@@ -2,6 +2,8 @@
 
 #include "vcard/ValueEncoding.h"
 
+#include <algorithm>
+
 namespace VCardWriter {
 
 namespace {
@@ -13,9 +15,14 @@ bool isUtf8Continuation(char byte)
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
-// A continuation line starts with a space, which counts towards its 75 octets.
-void appendFolded(QByteArray &out, const QByteArray &line)
+// Folds the line that starts at out[start] and ends out. A continuation line starts with a
+// space, which counts towards its 75 octets. Most lines are shorter and stay as they are.
+void fold(QByteArray &out, qsizetype start)
 {
+    if (out.size() - start <= LineOctets)
+        return;
+    const QByteArray line = out.sliced(start);
+    out.truncate(start);
     qsizetype from = 0;
     qsizetype room = LineOctets;
     while (line.size() - from > room) {
@@ -28,32 +35,30 @@ void appendFolded(QByteArray &out, const QByteArray &line)
         room = LineOctets - 1;
     }
     out.append(line.constData() + from, line.size() - from);
-    out += "\r\n";
 }
 
 // A parameter value with a character that ends or separates values goes in double quotes.
 void appendParameterValue(QByteArray &line, const QString &value)
 {
-    const bool quoted = value.contains(u':') || value.contains(u';') || value.contains(u',');
+    const bool quoted = std::any_of(value.begin(), value.end(), [](QChar c) { return c == u':' || c == u';' || c == u','; });
     if (quoted)
         line += '"';
-    line += value.toUtf8();
+    ValueEncoding::AppendUtf8(line, value);
     if (quoted)
         line += '"';
 }
 
-// The property's unfolded line, made in line, whose room is kept from one property to the next.
-void makeLine(QByteArray &line, const VCardProperty &property)
+// The property's unfolded line.
+void appendLine(QByteArray &line, const VCardProperty &property)
 {
-    line.resize(0);
     if (!property.group.isEmpty()) {
-        line += property.group.toUtf8();
+        ValueEncoding::AppendUtf8(line, property.group);
         line += '.';
     }
-    line += property.name.toUtf8();
+    ValueEncoding::AppendUtf8(line, property.name);
     for (auto parameter = property.parameters.cbegin(); parameter != property.parameters.cend(); ++parameter) {
         line += ';';
-        line += parameter.key().toUtf8();
+        ValueEncoding::AppendUtf8(line, parameter.key());
         for (qsizetype i = 0; i < parameter.value().size(); ++i) {
             line += i == 0 ? '=' : ',';
             appendParameterValue(line, parameter.value().at(i));
@@ -72,10 +77,11 @@ void makeLine(QByteArray &line, const VCardProperty &property)
 void AppendCard(QByteArray &out, const QList<VCardProperty> &properties)
 {
     out += "BEGIN:VCARD\r\nVERSION:3.0\r\n";
-    QByteArray line;
     for (const VCardProperty &property : properties) {
-        makeLine(line, property);
-        appendFolded(out, line);
+        const qsizetype start = out.size();
+        appendLine(out, property);
+        fold(out, start);
+        out += "\r\n";
     }
     out += "END:VCARD\r\n";
 }

@@ -1,5 +1,6 @@
 #include "vcard/ValueEncoding.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -114,28 +115,42 @@ QStringList SplitComponents(const QString &value, bool lineBreakEscapes)
     return components;
 }
 
+// Most of what a file holds is ASCII, which goes across unit for unit without a converted
+// copy of the text being made first.
+void AppendUtf8(QByteArray &out, QStringView text)
+{
+    if (!std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        out += text.toUtf8();
+        return;
+    }
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char *to = out.data() + at;
+    for (const QChar c : text)
+        *to++ = char(c.unicode());
+}
+
 void AppendEscaped(QByteArray &out, const QString &text)
 {
-    // The characters escaped are ASCII, so the UTF-8 bytes can be escaped as they are.
-    const QByteArray bytes = text.toUtf8();
-    const char *data = bytes.constData();
-    qsizetype from = 0; // the bytes since here are not yet in out
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = data[i];
-        if (c != '\\' && c != ';' && c != ',' && c != '\r' && c != '\n')
+    // The characters escaped are ASCII, so the text between them never splits a character.
+    const QStringView view(text);
+    qsizetype from = 0; // the text since here is not yet in out
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        const char16_t c = view[i].unicode();
+        if (c != u'\\' && c != u';' && c != u',' && c != u'\r' && c != u'\n')
             continue;
-        out.append(data + from, i - from);
-        if (c == '\r' || c == '\n') {
+        AppendUtf8(out, view.mid(from, i - from));
+        if (c == u'\r' || c == u'\n') {
             out += "\\n";
-            if (c == '\r' && i + 1 < bytes.size() && data[i + 1] == '\n')
+            if (c == u'\r' && i + 1 < view.size() && view[i + 1] == u'\n')
                 ++i;
         } else {
             out += '\\';
-            out += c;
+            out += char(c);
         }
         from = i + 1;
     }
-    out.append(data + from, bytes.size() - from);
+    AppendUtf8(out, view.mid(from));
 }
 
 } // namespace ValueEncoding

@@ -26,6 +26,9 @@ Decoded DecodeCharset(QByteArrayView bytes, const QString &charset);
 // any other character is kept with it.
 QStringList SplitComponents(const QString &value, bool lineBreakEscapes);
 
+// Appends the text in UTF-8.
+void AppendUtf8(QByteArray &out, QStringView text);
+
 // Appends the text in UTF-8 with \ ; , and line breaks (CR LF, LF or CR) escaped.
 void AppendEscaped(QByteArray &out, const QString &text);
 

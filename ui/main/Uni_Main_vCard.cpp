@@ -137,15 +137,18 @@ int Tfrm_Main::ExportvCardContacts(const QString &path)
     QList<int> fields;
     for (const QString &column : columns)
         fields << query.FieldIndex(column);
+    // The contact's values and the text are kept from one row to the next, so that their
+    // room is made once.
+    ContactValues contact;
     QByteArray text;
+    text.reserve(2 * WriteBytes);
     for (; !query.Eof(); query.Next()) {
-        ContactValues contact;
         for (int i = 0; i < columns.size(); ++i)
-            contact.insert(columns.at(i), query.Value(fields.at(i)));
+            contact[columns.at(i)] = query.Value(fields.at(i));
         VCardWriter::AppendCard(text, CardFromContact(contact));
         if (text.size() >= WriteBytes) {
             file.write(text);
-            text.clear();
+            text.resize(0);
         }
     }
     file.write(text);
