@@ -13,9 +13,9 @@ class SkinCanvas;
 class TFlatSkin;
 struct TRect;
 
-// The skin's record of one control: it watches the control's events after the control, and
-// whenever the control's look may change (the mouse, the focus, the space key, pressing,
-// enabling, text and colour changes) it paints over the control in the skin's look. Its
+// The skin's record of one control: it lets the control handle each event it watches first,
+// and whenever the control's look may change (the mouse, the focus, the space key, pressing,
+// enabling, text and colour changes) it then paints over the control in the skin's look. Its
 // paint follows the control's own painting; a graphic control the skin paints alone.
 //
 // A child of the skin, so it goes with the skin; it also goes with its control, and it
@@ -48,7 +48,12 @@ private:
     void Release(QWidget *control);
     void Detach();
     bool DetachedFromInactiveSkin();
-    void React(QEvent *event);
+    // What an event the record watches means for its look.
+    enum class Reaction { None, FocusIn, FocusOut, SpaceDown, SpaceUp, MouseDown, MouseUp, Enter, Leave, Repaint };
+    Reaction ReactionTo(const QEvent *event, bool onViewport) const;
+    bool Resend(QWidget *widget, QEvent *event);
+    void HandleThenReact(QWidget *widget, QEvent *event, Reaction reaction);
+    void React(Reaction reaction);
     void OnSpaceKey(bool down);
     void Paint();
     void PaintOrRepaint();
@@ -86,5 +91,5 @@ private:
     bool m_isSpaceDown = false;
     bool m_spaceDownPainted = false;
     bool m_hasFocus = false;
-    QObject *m_resendingTo = nullptr; // the widget painting itself first
+    const QEvent *m_resending = nullptr; // the event the control is handling first
 };
