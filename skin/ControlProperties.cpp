@@ -18,6 +18,17 @@ QPalette::ColorRole ColorRole(const QWidget *control)
     return holdsText ? QPalette::Base : QPalette::Window;
 }
 
+// In every colour group, so that a disabled control shows it too.
+void SetRoleColor(QWidget *widget, QPalette::ColorRole role, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    const auto differs = [&](QPalette::ColorGroup group) { return palette.color(group, role) != color; };
+    if (!differs(QPalette::Active) && !differs(QPalette::Inactive) && !differs(QPalette::Disabled))
+        return;
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
 } // namespace
 
 bool Ctl3D(const QWidget *edit)
@@ -83,11 +94,10 @@ TColor ControlColor(const QWidget *control)
 
 void SetControlColor(QWidget *control, TColor color)
 {
-    if (ControlColor(control) == ColorToRGB(color))
-        return;
-    QPalette palette = control->palette();
-    palette.setColor(ColorRole(control), ToQColor(color));
-    control->setPalette(palette);
+    SetRoleColor(control, ColorRole(control), ToQColor(color));
+    // A text editor shows its text on its viewport, which may keep a palette of its own.
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(control))
+        SetRoleColor(area->viewport(), QPalette::Base, ToQColor(color));
 }
 
 TColor ParentColor(const QWidget *control)

@@ -98,6 +98,17 @@ TEST_F(SkinnedFormsTest, TheMainWindowPaintsItsFieldsBoxesPanelAndLinkButtonsBut
     EXPECT_EQ(ControlSkinTest::At(search, 0, 10), Rgb{SelectFrameLit}) << "the search box with the focus";
 }
 
+TEST_F(SkinnedFormsTest, TheMainWindowsMemosTakeTheXPFillAsItsEditsDo)
+{
+    OpenShown();
+    QApplication::processEvents();
+    EXPECT_EQ(ControlSkinTest::At(Find<QLineEdit>("edtName"), 200, 10), Rgb{SurfaceNormal});
+    for (const char *name : {"memAddress", "memNotes"}) {
+        auto *memo = Find<QPlainTextEdit>(name);
+        EXPECT_EQ(ControlSkinTest::At(memo, 200, memo->height() - 5), Rgb{SurfaceNormal}) << name;
+    }
+}
+
 TEST_F(SkinnedFormsTest, TheAboutBoxsDefaultButtonIsPainted)
 {
     Tfrm_About about;
