@@ -324,6 +324,8 @@ void TControlSubClass::SkinGroupBox(SkinCanvas &canvas)
     const TRect c0 = TRect::FromQRect(box->rect());
     const int middle = c0.Top + h / 2;
 
+    // Qt's own title is wider than the caption that replaces it.
+    canvas.FillRect(TRect::FromQRect(OwnTitleRect(box)), color);
     Outline(canvas, {c0.Left + 1, c0.Top + h, c0.Right - 1, c0.Bottom - 1}, color);
     Line(canvas, color, c0.Left + 1, middle - 1, c0.Left + 1, c0.Bottom);
     TRect frame{c0.Left, middle - 1, c0.Right, c0.Bottom};

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTextEdit>
 
 namespace ControlProperties {
@@ -119,6 +120,19 @@ bool RightToLeft(const QWidget *control)
 int ThumbSize(const QWidget *control)
 {
     return control->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, control);
+}
+
+QRect OwnTitleRect(const QWidget *groupBox)
+{
+    const auto *box = qobject_cast<const QGroupBox *>(groupBox);
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.textAlignment = box->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.features = box->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+    const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    return label.adjusted(0, 0, 1, 1);
 }
 
 bool IsDroppedDown(const QWidget *combo)

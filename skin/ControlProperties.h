@@ -34,6 +34,8 @@ TFont ControlFont(const QWidget *control);
 bool RightToLeft(const QWidget *control);
 // The width of a scroll-bar thumb: the size of check boxes, radio circles and combo buttons.
 int ThumbSize(const QWidget *control);
+// Where Qt draws a group box's own title, with the one-pixel etch of a disabled title.
+QRect OwnTitleRect(const QWidget *groupBox);
 // A combo box whose list is dropped down.
 bool IsDroppedDown(const QWidget *combo);
 

@@ -223,6 +223,23 @@ TEST_F(ControlSkinTest, GroupBoxesAreRedrawnWithTheCaptionOnAGapOfTheirTopEdge)
     EXPECT_EQ(At(flat, 5, middle + 1), Rgb{FaceShadow});
 }
 
+TEST_F(ControlSkinTest, NothingOfQtsOwnTitleShowsBesideTheCaption)
+{
+    const QString caption = QStringLiteral("Name and Address");
+    QGroupBox *enabled = Make<QGroupBox>({10, 10, 200, 60}, caption);
+    QGroupBox *disabled = Make<QGroupBox>({10, 80, 200, 60}, caption);
+    disabled->setEnabled(false); // Qt etches a disabled title one pixel right and down
+    Activate();
+    const QFontMetrics metrics(enabled->font());
+    const int captionRight = 9 + metrics.horizontalAdvance(caption);
+    for (QGroupBox *box : {enabled, disabled}) {
+        const QImage shot = Shot(box);
+        for (int y = metrics.height() / 2 + 2; y < metrics.height() + 2; ++y)
+            for (int x = captionRight; x < captionRight + 8; ++x)
+                ASSERT_EQ(PixelOf(shot, x, y), Rgb{BtnFaceRgb}) << "at " << x << ", " << y;
+    }
+}
+
 TEST_F(ControlSkinTest, EditsAndMemosGetAOnePixelFlatFrame)
 {
     auto *edit = Make<QLineEdit>({10, 10, 100, 21});
