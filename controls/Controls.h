@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
 #include <functional>
@@ -64,6 +65,20 @@ protected:
 private:
     bool m_down = false;
     bool m_transparent = false;
+};
+
+// A tool bar whose buttons start at its top left corner, without the margin Qt's style keeps
+// around them, so that buttons as tall as the bar show whole.
+class TToolBar : public QToolBar {
+    Q_OBJECT
+public:
+    explicit TToolBar(QWidget *parent = nullptr);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void DropMargin();
 };
 
 enum TPanelBevel { bvNone, bvLowered, bvRaised, bvSpace };
