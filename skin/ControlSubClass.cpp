@@ -359,17 +359,17 @@ void TControlSubClass::RepaintSkin()
     if (Tag(control) < 0 || m_painter == Painter::None || m_painter == Painter::RichEdit)
         return;
     m_hasFocus = !m_graphic && control->hasFocus();
+    QPainter painter(control);
     if (m_painter == Painter::Button || m_painter == Painter::BitBtn) {
         // A button's face is drawn whole, on an image whose pixels the caption reads back.
-        QImage face(control->size(), QImage::Format_RGB32);
+        QImage face = DeviceImage(control->size(), DevicePixelRatio(painter));
         {
             SkinCanvas canvas(face, control);
             m_painter == Painter::Button ? SkinButton(canvas) : SkinBitBtn(canvas);
         }
-        QPainter(control).drawImage(0, 0, face);
+        painter.drawImage(0, 0, face);
         return;
     }
-    QPainter painter(control);
     SkinCanvas canvas(painter);
     switch (m_painter) {
     case Painter::ComboBox:
