@@ -69,6 +69,25 @@ struct TSkinPalette {
     TColor ShadowLine = clGray;
 };
 
+// The XP look's corner arc and colours: what ControlUseTrueXPStyle resets them to, and what
+// every form of the program stores.
+struct XPLookSettings {
+    int BtnRoundArc = 5;
+    TColor BtnOutLineBorderColor = RGB(0, 60, 115);
+    TColor BtnInnerBorderMoveColor = RGB(255, 178, 49);
+    TColor BtnInnerBorderFocusColor = RGB(140, 174, 231);
+    TColor BtnSurfaceNormalColor = RGB(255, 251, 247);
+    TColor BtnSurfaceDownColor = RGB(231, 231, 222);
+    TColor BtnSurfaceBottomLineColor = RGB(231, 231, 222);
+    TColor BtnSurfaceDownBottomLineColor = RGB(239, 235, 231);
+    TColor RdoChkControlChkColor = RGB(0, 162, 0);
+    TColor ComboBoxChkColor = RGB(74, 105, 140);
+    TColor ComboboxSurfaceMoveColor = RGB(214, 231, 255);
+    TColor ControlDisabledBorderColor = RGB(198, 199, 181);
+    // Not stored with a form: the fill of a combo box's button while its list is down.
+    TColor ComboDroppedColor = RGB(140, 162, 247);
+};
+
 // The skin of a form: dropped on a form and made Active, it owner-draws the form's menus
 // (their items carry its measuring and drawing handlers) and attaches itself to the form's
 // controls to paint over them. One per form, a child of the form, named FlatSkin1.
@@ -128,32 +147,31 @@ public:
     void SetActive(bool active); // hooks or unhooks the form, redraws the menu bar
     bool ControlUseTrueXPStyle() const { return m_controlUseTrueXPStyle; }
     void SetControlUseTrueXPStyle(bool on); // true resets the arc and the XP colours
-    int BtnRoundArc() const { return m_btnRoundArc; }
-    void SetBtnRoundArc(int arc) { m_btnRoundArc = arc; }
-    TColor BtnOutLineBorderColor() const { return m_btnOutLineBorderColor; }
-    void SetBtnOutLineBorderColor(TColor color) { m_btnOutLineBorderColor = color; }
-    TColor BtnInnerBorderMoveColor() const { return m_btnInnerBorderMoveColor; }
-    void SetBtnInnerBorderMoveColor(TColor color) { m_btnInnerBorderMoveColor = color; }
-    TColor BtnInnerBorderFocusColor() const { return m_btnInnerBorderFocusColor; }
-    void SetBtnInnerBorderFocusColor(TColor color) { m_btnInnerBorderFocusColor = color; }
-    TColor BtnSurfaceNormalColor() const { return m_btnSurfaceNormalColor; }
-    void SetBtnSurfaceNormalColor(TColor color) { m_btnSurfaceNormalColor = color; }
-    TColor BtnSurfaceDownColor() const { return m_btnSurfaceDownColor; }
-    void SetBtnSurfaceDownColor(TColor color) { m_btnSurfaceDownColor = color; }
-    TColor BtnSurfaceBottomLineColor() const { return m_btnSurfaceBottomLineColor; }
-    void SetBtnSurfaceBottomLineColor(TColor color) { m_btnSurfaceBottomLineColor = color; }
-    TColor BtnSurfaceDownBottomLineColor() const { return m_btnSurfaceDownBottomLineColor; }
-    void SetBtnSurfaceDownBottomLineColor(TColor color) { m_btnSurfaceDownBottomLineColor = color; }
-    TColor RdoChkControlChkColor() const { return m_rdoChkControlChkColor; }
-    void SetRdoChkControlChkColor(TColor color) { m_rdoChkControlChkColor = color; }
-    TColor ComboBoxChkColor() const { return m_comboBoxChkColor; }
-    void SetComboBoxChkColor(TColor color) { m_comboBoxChkColor = color; }
-    TColor ComboboxSurfaceMoveColor() const { return m_comboboxSurfaceMoveColor; }
-    void SetComboboxSurfaceMoveColor(TColor color) { m_comboboxSurfaceMoveColor = color; }
-    TColor ControlDisabledBorderColor() const { return m_controlDisabledBorderColor; }
-    void SetControlDisabledBorderColor(TColor color) { m_controlDisabledBorderColor = color; }
-    // Not stored with a form: the fill of a combo box's button while its list is down.
-    TColor ComboDroppedColor() const { return m_comboDroppedColor; }
+    int BtnRoundArc() const { return m_xp.BtnRoundArc; }
+    void SetBtnRoundArc(int arc) { m_xp.BtnRoundArc = arc; }
+    TColor BtnOutLineBorderColor() const { return m_xp.BtnOutLineBorderColor; }
+    void SetBtnOutLineBorderColor(TColor color) { m_xp.BtnOutLineBorderColor = color; }
+    TColor BtnInnerBorderMoveColor() const { return m_xp.BtnInnerBorderMoveColor; }
+    void SetBtnInnerBorderMoveColor(TColor color) { m_xp.BtnInnerBorderMoveColor = color; }
+    TColor BtnInnerBorderFocusColor() const { return m_xp.BtnInnerBorderFocusColor; }
+    void SetBtnInnerBorderFocusColor(TColor color) { m_xp.BtnInnerBorderFocusColor = color; }
+    TColor BtnSurfaceNormalColor() const { return m_xp.BtnSurfaceNormalColor; }
+    void SetBtnSurfaceNormalColor(TColor color) { m_xp.BtnSurfaceNormalColor = color; }
+    TColor BtnSurfaceDownColor() const { return m_xp.BtnSurfaceDownColor; }
+    void SetBtnSurfaceDownColor(TColor color) { m_xp.BtnSurfaceDownColor = color; }
+    TColor BtnSurfaceBottomLineColor() const { return m_xp.BtnSurfaceBottomLineColor; }
+    void SetBtnSurfaceBottomLineColor(TColor color) { m_xp.BtnSurfaceBottomLineColor = color; }
+    TColor BtnSurfaceDownBottomLineColor() const { return m_xp.BtnSurfaceDownBottomLineColor; }
+    void SetBtnSurfaceDownBottomLineColor(TColor color) { m_xp.BtnSurfaceDownBottomLineColor = color; }
+    TColor RdoChkControlChkColor() const { return m_xp.RdoChkControlChkColor; }
+    void SetRdoChkControlChkColor(TColor color) { m_xp.RdoChkControlChkColor = color; }
+    TColor ComboBoxChkColor() const { return m_xp.ComboBoxChkColor; }
+    void SetComboBoxChkColor(TColor color) { m_xp.ComboBoxChkColor = color; }
+    TColor ComboboxSurfaceMoveColor() const { return m_xp.ComboboxSurfaceMoveColor; }
+    void SetComboboxSurfaceMoveColor(TColor color) { m_xp.ComboboxSurfaceMoveColor = color; }
+    TColor ControlDisabledBorderColor() const { return m_xp.ControlDisabledBorderColor; }
+    void SetControlDisabledBorderColor(TColor color) { m_xp.ControlDisabledBorderColor = color; }
+    TColor ComboDroppedColor() const { return m_xp.ComboDroppedColor; }
 
     QWidget *OwnerForm() const { return m_ownerForm; }
 
@@ -205,11 +223,12 @@ public:
     static void PaintGlyphShadow(const QImage &bitmap, SkinCanvas &canvas, int x, int y, TColor color);
 
 private:
+    static constexpr int KeepOwnLookTag = 999; // of a menu, an item or a control the skin leaves alone
+
     bool IsFormBarItem(const QAction *item) const;
     QImage ItemGlyph(const QAction *item, const SkinCanvas &canvas) const;
     void PaintSeparator(SkinCanvas &canvas, const TRect &tr, bool rightToLeft);
     void PaintSoftCaption(SkinCanvas &canvas, const QString &text, const TRect &tr, unsigned flags);
-    void SetXPDefaults();
     void LoadSystemMenuFont();
     void SetPaletteFromProperties(const SkinCanvas &canvas);
     void SetPaletteFromSystemColors(const SkinCanvas &canvas);
@@ -255,17 +274,5 @@ private:
     TXPControls m_xpControls = TXPControls::All();
     bool m_active = false;
     bool m_controlUseTrueXPStyle = true;
-    int m_btnRoundArc = 5;
-    TColor m_btnOutLineBorderColor = 0;
-    TColor m_btnInnerBorderMoveColor = 0;
-    TColor m_btnInnerBorderFocusColor = 0;
-    TColor m_btnSurfaceNormalColor = 0;
-    TColor m_btnSurfaceDownColor = 0;
-    TColor m_btnSurfaceBottomLineColor = 0;
-    TColor m_btnSurfaceDownBottomLineColor = 0;
-    TColor m_rdoChkControlChkColor = 0;
-    TColor m_comboBoxChkColor = 0;
-    TColor m_comboboxSurfaceMoveColor = 0;
-    TColor m_controlDisabledBorderColor = 0;
-    TColor m_comboDroppedColor = 0;
+    XPLookSettings m_xp;
 };

@@ -30,18 +30,19 @@ TFlatSkin *AddFormSkin(QWidget *form)
     skin->SetFlatMenu(true);
     skin->SetAutoDetect(false);
     skin->SetControlUseTrueXPStyle(true);
-    skin->SetBtnRoundArc(5);
-    skin->SetBtnOutLineBorderColor(7552000);
-    skin->SetBtnInnerBorderMoveColor(3257087);
-    skin->SetBtnInnerBorderFocusColor(15183500);
-    skin->SetBtnSurfaceNormalColor(16251903);
-    skin->SetBtnSurfaceDownColor(14608359);
-    skin->SetBtnSurfaceBottomLineColor(14608359);
-    skin->SetBtnSurfaceDownBottomLineColor(15199215);
-    skin->SetRdoChkControlChkColor(41472);
-    skin->SetComboBoxChkColor(9201994);
-    skin->SetComboboxSurfaceMoveColor(16771030);
-    skin->SetControlDisabledBorderColor(11913158);
+    const XPLookSettings xp; // the forms store the XP look's defaults
+    skin->SetBtnRoundArc(xp.BtnRoundArc);
+    skin->SetBtnOutLineBorderColor(xp.BtnOutLineBorderColor);
+    skin->SetBtnInnerBorderMoveColor(xp.BtnInnerBorderMoveColor);
+    skin->SetBtnInnerBorderFocusColor(xp.BtnInnerBorderFocusColor);
+    skin->SetBtnSurfaceNormalColor(xp.BtnSurfaceNormalColor);
+    skin->SetBtnSurfaceDownColor(xp.BtnSurfaceDownColor);
+    skin->SetBtnSurfaceBottomLineColor(xp.BtnSurfaceBottomLineColor);
+    skin->SetBtnSurfaceDownBottomLineColor(xp.BtnSurfaceDownBottomLineColor);
+    skin->SetRdoChkControlChkColor(xp.RdoChkControlChkColor);
+    skin->SetComboBoxChkColor(xp.ComboBoxChkColor);
+    skin->SetComboboxSurfaceMoveColor(xp.ComboboxSurfaceMoveColor);
+    skin->SetControlDisabledBorderColor(xp.ControlDisabledBorderColor);
     skin->SetActive(true);
     return skin;
 }
