@@ -11,6 +11,8 @@ class QPaintEvent;
 class QWidget;
 class SkinCanvas;
 class TFlatSkin;
+class TSpeedButton;
+struct GlyphArrangement;
 struct TRect;
 
 // The skin's record of one control: it lets the control handle each event it watches first,
@@ -76,6 +78,12 @@ private:
     void SkinBitBtn(SkinCanvas &canvas);
     void SkinSpeedButton(SkinCanvas &canvas);
     void PaintButtonFrame(SkinCanvas &canvas, int classicArc);
+    void PaintSpeedButtonFace(SkinCanvas &canvas, const TSpeedButton &button);
+    void PaintXPRingsOrPressedSurface(SkinCanvas &canvas, const TRect &r);
+    ItemState ButtonState(bool checked, bool isDefault) const;
+    void PaintButtonCaption(SkinCanvas &canvas, const TRect &tr, ItemState state);
+    void PaintGlyphAndCaption(SkinCanvas &canvas, QImage glyph, const GlyphArrangement &arrangement,
+                              const ItemState &state);
     void PlaceIndicator(TRect &r) const;
     void SetIndicatorPenAndBrush(SkinCanvas &canvas, TColor classicFill, TColor classicPen) const;
 

@@ -88,6 +88,17 @@ struct XPLookSettings {
     TColor ComboDroppedColor = RGB(140, 162, 247);
 };
 
+// The state a menu item or a button is painted in.
+struct ItemState {
+    bool Selected = false; // a menu's current item, or a button under the mouse
+    bool Focused = false;
+    bool Enabled = true;
+    bool Checked = false;
+    bool BarItem = false; // a top-level item of a menu bar
+    bool RightToLeft = false;
+    bool IsDefault = false; // a menu's default item, or a default button
+};
+
 // The skin of a form: dropped on a form and made Active, it owner-draws the form's menus
 // (their items carry its measuring and drawing handlers) and attaches itself to the form's
 // controls to paint over them. One per form, a child of the form, named FlatSkin1.
@@ -204,14 +215,13 @@ public:
     // The pieces of item painting; buttons use PaintItemGlyph and PaintItemCaption too,
     // with the button as sender.
     void PaintBarHighlight(SkinCanvas &canvas, bool rightToLeft, TColor barColor, const TRect &r);
-    void PaintCheckMark(const QAction *item, bool selected, const TRect &k, SkinCanvas &canvas, bool hasGlyph,
-                        bool enabled);
+    void PaintCheckMark(const QAction *item, const ItemState &state, const TRect &k, SkinCanvas &canvas,
+                        bool hasGlyph);
     // Draws bitmap (which it changes: dimmed, grey, ...) in its state within rect.
-    void PaintItemGlyph(const QObject *sender, SkinCanvas &canvas, QImage &bitmap, const TRect &rect, bool selected,
-                        bool focused, bool enabled, bool checked, bool barItem, bool rightToLeft);
+    void PaintItemGlyph(const QObject *sender, SkinCanvas &canvas, QImage &bitmap, const TRect &rect,
+                        const ItemState &state);
     // Draws a caption with DT_* flags, and a shortcut text when one is given, in its state.
-    void PaintItemCaption(const QObject *sender, const QString &text, unsigned flags, const TFont &font,
-                          bool rightToLeft, bool barItem, bool isDefault, bool enabled, bool selected,
+    void PaintItemCaption(const QString &text, unsigned flags, const TFont &font, const ItemState &state,
                           const TRect &rect, SkinCanvas &canvas, const QString &shortcut);
     void FillIconGradient(SkinCanvas &canvas, const TRect &r, bool rightToLeft);
     // The flat frame and shadow of a drop-down menu, on a canvas that covers its whole window.
@@ -227,8 +237,16 @@ private:
 
     bool IsFormBarItem(const QAction *item) const;
     QImage ItemGlyph(const QAction *item, const SkinCanvas &canvas) const;
+    void PaintItemBackground(SkinCanvas &canvas, const TRect &r, const TRect &iconColumn, const ItemState &state);
+    void PaintItemHighlight(SkinCanvas &canvas, const TRect &r, const ItemState &state);
+    void PaintItemText(const QAction *item, SkinCanvas &canvas, TRect textRect, const ItemState &state);
     void PaintSeparator(SkinCanvas &canvas, const TRect &tr, bool rightToLeft);
+    TColor CaptionColor(const SkinCanvas &canvas, const TFont &font, const ItemState &state) const;
     void PaintSoftCaption(SkinCanvas &canvas, const QString &text, const TRect &tr, unsigned flags);
+    void PaintShortcut(SkinCanvas &canvas, const QString &shortcut, TRect tr, unsigned flags, bool rightToLeft);
+    QPoint GlyphPosition(const QObject *sender, const QImage &bitmap, const TRect &rect,
+                         const ItemState &state) const;
+    void SetGlyphLook(QImage &bitmap, const ItemState &state) const;
     void LoadSystemMenuFont();
     void SetPaletteFromProperties(const SkinCanvas &canvas);
     void SetPaletteFromSystemColors(const SkinCanvas &canvas);
