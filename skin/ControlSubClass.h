@@ -12,6 +12,7 @@ class QWidget;
 class SkinCanvas;
 class TFlatSkin;
 class TSpeedButton;
+struct ComboColours;
 struct GlyphArrangement;
 struct TRect;
 
@@ -67,6 +68,11 @@ private:
 
     // The control painters.
     void SkinComboBox(SkinCanvas &canvas);
+    ComboColours ComboBoxColours(const SkinCanvas &canvas) const;
+    TRect PaintComboFrame(SkinCanvas &canvas, TColor frame);
+    TRect ComboButtonRect(const TRect &inside) const;
+    void PaintXPComboButton(SkinCanvas &canvas, const TRect &button);
+    void PaintClassicComboButton(SkinCanvas &canvas, const TRect &button, const ComboColours &colours);
     void SkinEdit(SkinCanvas &canvas);
     void SkinRichEdit(SkinCanvas &parentCanvas);
     void SkinCheckBox(SkinCanvas &canvas);
