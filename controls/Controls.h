@@ -26,7 +26,8 @@ public:
 
 protected:
     void StoreGlyph(const QImage &glyph, int numGlyphs);
-    // The first image with its transparent colour left out, as the framework shows it.
+    // The first image with its transparent colour masked out: the icon Qt shows when the skin
+    // does not paint the button.
     QIcon FirstImageIcon() const;
 
 private:
@@ -112,7 +113,8 @@ private:
     QString m_caption;
 };
 
-// What the framework draws around a band of a control bar after its band painting event.
+// What TControlBar draws around a band after OnBandPaint; a handler that paints the band
+// itself clears what it does not want.
 enum TBandPaintOption { bpoGrabber = 1, bpoFrame = 2 };
 using TBandPaintOptions = int;
 

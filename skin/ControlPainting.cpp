@@ -378,8 +378,8 @@ void TControlSubClass::SkinGroupBox(SkinCanvas &canvas)
     Line(canvas, edge, t.Right, middle + 1, c0.Right - 1, middle + 1);
 }
 
-// The band's own fill and a grabber of short lines that darken downwards; the framework
-// draws neither frame nor grabber.
+// The band's own fill and a grabber of short lines that darken downwards; the options are
+// cleared, so that the bar adds neither its frame nor its grabber.
 void TFlatSkin::SkinControlBarBand(TControlBar *bar, SkinCanvas &canvas, const TRect &band, TBandPaintOptions &options)
 {
     RefreshPalette(canvas);

@@ -5,7 +5,9 @@
 
 class QWidget;
 
-// The framework properties the control painters read and change, as Qt's controls hold them.
+// The properties of a control that the painters read and change (its 3-D border, its border,
+// its colour, ...), each mapped onto what a Qt widget holds: a frame, a palette role, a
+// document margin.
 namespace ControlProperties {
 
 enum TBorderStyle { bsNone = 0, bsSingle = 1 };

@@ -49,7 +49,7 @@ TFlatSkin::TFlatSkin(QWidget *owner)
     m_menuStyle->setParent(this);
 }
 
-// Menus return to the framework; controls are left as they are, since the skin goes only
+// Menus go back to Qt's own drawing; controls are left as they are, since the skin goes only
 // with its form.
 TFlatSkin::~TFlatSkin()
 {

@@ -19,7 +19,8 @@ enum TXPContainer {
     xccForm, xccFrame, xccToolbar, xccCoolbar, xccControlbar, xccPanel, xccScrollBox, xccGroupBox, xccTabSheet,
     xccPageScroller
 };
-// Menu and control kinds that are skinned. xcToolbar is kept but nothing depends on it.
+// Menu and control kinds that are skinned. xcToolbar only keeps its place in the set (bit 2):
+// no tool bar is skinned.
 enum TXPControl {
     xcMainMenu, xcPopupMenu, xcToolbar, xcControlbar, xcCombo, xcEdit, xcMaskEdit, xcMemo, xcRichEdit, xcCheckBox,
     xcRadioButton, xcButton, xcBitBtn, xcSpeedButton, xcPanel, xcGroupBox
@@ -109,7 +110,7 @@ public:
     explicit TFlatSkin(QWidget *owner);
     ~TFlatSkin() override;
 
-    // Properties, in the order a form stores them. Setters without a comment only store.
+    // Properties, in the order AddFormSkin sets them. Setters without a comment only store.
     int DimLevel() const { return m_dimLevel; }
     void SetDimLevel(int level) { m_dimLevel = quint8(level); }
     int GrayLevel() const { return m_grayLevel; }
@@ -202,8 +203,8 @@ public:
     // that items added after activation are drawn as soon as their level is.
     void RehookMenuLevel(QAction *item);
 
-    // A control bar's band painting event (control painting): options says what the
-    // framework draws afterwards.
+    // Paints a band of a control bar, as its OnBandPaint (control painting); options tells
+    // what the bar draws around the band afterwards.
     void SkinControlBarBand(TControlBar *bar, SkinCanvas &canvas, const TRect &band, int &options);
 
     // The items' handlers (menu painting).

@@ -2,17 +2,17 @@
 
 #include "skin/FlatSkin.h"
 
-// The settings in the order a form stores them: ControlUseTrueXPStyle resets the XP colours
-// before the stored ones are set, and Active comes last.
+// The order matters: ControlUseTrueXPStyle resets the XP look, so the XP settings follow it,
+// and Active hooks the form's menus and controls, so it comes last.
 TFlatSkin *AddFormSkin(QWidget *form)
 {
     auto *skin = new TFlatSkin(form);
     skin->setObjectName(QStringLiteral("FlatSkin1"));
     skin->SetDimLevel(30);
     skin->SetGrayLevel(10);
-    QFont tahoma(QStringLiteral("Liberation Sans")); // stands in for Tahoma, height -11
-    tahoma.setPixelSize(11);
-    skin->SetFont({tahoma, clMenuText});
+    QFont menuFont(QStringLiteral("Liberation Sans"));
+    menuFont.setPixelSize(11); // as all of the program's text
+    skin->SetFont({menuFont, clMenuText});
     skin->SetColor(clBtnFace);
     skin->SetIconBackColor(clBtnFace);
     skin->SetMenuBarColor(clBtnFace);

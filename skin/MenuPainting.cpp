@@ -79,7 +79,8 @@ TRect TextRect(const TRect &r, int glyphWidth, int iconWidth, const ItemState &s
 
 } // namespace
 
-// A top-level item of the form's main menu, known by its parent's name as the form knows it.
+// A top-level item of the form's menu bar. A bar that carries the object name of the form's
+// menu bar counts as it, so that a bar standing in for it measures its items alike.
 bool TFlatSkin::IsFormBarItem(const QAction *item) const
 {
     const QMenuBar *formMenu = FormMainMenu(m_ownerForm);
@@ -109,7 +110,8 @@ QSize TFlatSkin::GetItemImageSize(const QAction *item) const
     return size;
 }
 
-// Bar items get the 8 extra pixels the classic desktop adds to them on its NT family.
+// The form's bar items are 8 pixels wider: the bar leaves no space between its items, so
+// these pixels keep the captions apart.
 void TFlatSkin::SkinMeasureItem(QAction *item, SkinCanvas &canvas, int &width, int &height)
 {
     if (!m_active)

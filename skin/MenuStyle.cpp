@@ -59,20 +59,20 @@ int MenuStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const
     }
 }
 
-// The framework's size is what the item's handler starts from.
+// Qt's own size is what the item's handler starts from.
 QSize MenuStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                                   const QWidget *widget) const
 {
-    const QSize framework = QProxyStyle::sizeFromContents(type, option, size, widget);
+    const QSize qtSize = QProxyStyle::sizeFromContents(type, option, size, widget);
     QAction *item = IsItem(type) ? ItemOf(option) : nullptr;
     const MenuItemEvents *events = item ? MenuItemEvents::Find(item) : nullptr;
     if (!events || !events->OnMeasureItem)
-        return framework;
+        return qtSize;
     const auto measure = events->OnMeasureItem; // the handler may hand out new handlers
     QImage scratch(1, 1, QImage::Format_RGB32);
     SkinCanvas canvas(scratch, const_cast<QWidget *>(widget));
-    int width = framework.width();
-    int height = framework.height();
+    int width = qtSize.width();
+    int height = qtSize.height();
     measure.Call(item, canvas, width, height);
     return QSize(width, height);
 }
