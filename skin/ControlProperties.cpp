@@ -19,6 +19,20 @@ QPalette::ColorRole ColorRole(const QWidget *control)
     return holdsText ? QPalette::Base : QPalette::Window;
 }
 
+// What Qt's style draws a group box from.
+QStyleOptionGroupBox GroupBoxOption(const QWidget *groupBox)
+{
+    const auto *box = qobject_cast<const QGroupBox *>(groupBox);
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.textAlignment = box->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.features = box->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+    option.lineWidth = 1;
+    return option;
+}
+
 // In every colour group, so that a disabled control shows it too.
 void SetRoleColor(QWidget *widget, QPalette::ColorRole role, const QColor &color)
 {
@@ -124,15 +138,20 @@ int ThumbSize(const QWidget *control)
 
 QRect OwnTitleRect(const QWidget *groupBox)
 {
-    const auto *box = qobject_cast<const QGroupBox *>(groupBox);
-    QStyleOptionGroupBox option;
-    option.initFrom(box);
-    option.text = box->title();
-    option.textAlignment = box->alignment();
-    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    option.features = box->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
-    const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    const QStyleOptionGroupBox option = GroupBoxOption(groupBox);
+    const QRect label =
+        groupBox->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, groupBox);
     return label.adjusted(0, 0, 1, 1);
+}
+
+// Drawn without antialiasing, the lines cover exactly the device pixels Qt's frame took.
+void PaintOwnFrame(QPainter &painter, const QWidget *groupBox, TColor color)
+{
+    QStyleOptionGroupBox option = GroupBoxOption(groupBox);
+    option.subControls = QStyle::SC_GroupBoxFrame;
+    const QColor c = ToQColor(color);
+    option.palette = QPalette(c, c, c, c, c, c, c, c, c);
+    groupBox->style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, groupBox);
 }
 
 bool IsDroppedDown(const QWidget *combo)

@@ -385,6 +385,7 @@ void TControlSubClass::RepaintSkin()
     case Painter::Panel:
         return SkinPanel(canvas);
     case Painter::GroupBox:
+        PaintOwnFrame(painter, control, ControlColor(control));
         return SkinGroupBox(canvas);
     default:
         return;

@@ -240,6 +240,25 @@ TEST_F(ControlSkinTest, NothingOfQtsOwnTitleShowsBesideTheCaption)
     }
 }
 
+TEST_F(ControlSkinTest, AtOneAndAHalfDevicePixelsNothingOfQtsOwnFrameShows)
+{
+    const QRect place(10, 10, 200, 60);
+    QGroupBox *box = Make<QGroupBox>(place, QStringLiteral("Box"));
+    Activate();
+    const QList<TColor> qtsOwn = {FromQRgb(box->palette().light().color().rgb()),
+                                  FromQRgb(box->palette().dark().color().rgb())};
+    const QImage shot = RenderedAt(&form, 1.5);
+    // The edges' bands below the caption, in device pixels.
+    const QRect device(qRound(place.x() * 1.5), qRound(place.y() * 1.5), qRound(place.width() * 1.5),
+                       qRound(place.height() * 1.5));
+    const int band = 6, below = 30;
+    for (int y = device.top() + below; y <= device.bottom(); ++y)
+        for (int x = device.left(); x <= device.right(); ++x) {
+            const bool inBand = x < device.left() + band || x > device.right() - band || y > device.bottom() - band;
+            ASSERT_FALSE(inBand && qtsOwn.contains(PixelOf(shot, x, y).value)) << "at " << x << ", " << y;
+        }
+}
+
 TEST_F(ControlSkinTest, EditsAndMemosGetAOnePixelFlatFrame)
 {
     auto *edit = Make<QLineEdit>({10, 10, 100, 21});
