@@ -1,6 +1,8 @@
 #include "controls/Controls.h"
 
 #include <QBitmap>
+#include <QEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
@@ -75,6 +77,27 @@ void TSpeedButton::paintEvent(QPaintEvent *)
     if (m_down)
         option.state |= QStyle::State_On | QStyle::State_Sunken;
     painter.drawComplexControl(QStyle::CC_ToolButton, option);
+}
+
+TToolBar::TToolBar(QWidget *parent)
+    : QToolBar(parent)
+{
+    DropMargin();
+}
+
+// A change of style gives the bar the style's margin again.
+void TToolBar::changeEvent(QEvent *event)
+{
+    QToolBar::changeEvent(event);
+    if (event->type() == QEvent::StyleChange)
+        DropMargin();
+}
+
+// Qt 6.4 places a horizontal bar's buttons below its left margin, not its top one: the
+// margin goes on every side.
+void TToolBar::DropMargin()
+{
+    layout()->setContentsMargins(0, 0, 0, 0);
 }
 
 TPanel::TPanel(QWidget *parent)

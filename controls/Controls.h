@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
 #include <functional>
@@ -25,7 +26,8 @@ public:
 
 protected:
     void StoreGlyph(const QImage &glyph, int numGlyphs);
-    // The first image with its transparent colour left out, as the framework shows it.
+    // The first image with its transparent colour masked out: the icon Qt shows when the skin
+    // does not paint the button.
     QIcon FirstImageIcon() const;
 
 private:
@@ -66,6 +68,20 @@ private:
     bool m_transparent = false;
 };
 
+// A tool bar whose buttons start at its top left corner, without the margin Qt's style keeps
+// around them, so that buttons as tall as the bar show whole.
+class TToolBar : public QToolBar {
+    Q_OBJECT
+public:
+    explicit TToolBar(QWidget *parent = nullptr);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void DropMargin();
+};
+
 enum TPanelBevel { bvNone, bvLowered, bvRaised, bvSpace };
 
 // A container with up to two bevels and a centred caption on its own background.
@@ -97,7 +113,8 @@ private:
     QString m_caption;
 };
 
-// What the framework draws around a band of a control bar after its band painting event.
+// What TControlBar draws around a band after OnBandPaint; a handler that paints the band
+// itself clears what it does not want.
 enum TBandPaintOption { bpoGrabber = 1, bpoFrame = 2 };
 using TBandPaintOptions = int;
 

@@ -6,6 +6,13 @@
 
 using namespace ControlProperties;
 
+// How a button sets its glyph beside its caption.
+struct GlyphArrangement {
+    TButtonLayout Layout = blGlyphLeft;
+    int Spacing = 0;
+    int GlyphLeftRaise = 0; // how much higher a glyph on the left stands
+};
+
 namespace {
 
 constexpr TColor FocusRingStep = 0x020202;
@@ -71,20 +78,19 @@ struct GlyphPlaces {
 };
 
 // Glyph and caption of gw x gh and tw x th, spacing apart, centred together in r. With
-// glyphLeftRaise a glyph on the left stands that much higher.
-GlyphPlaces PlaceGlyph(TButtonLayout layout, const TRect &r, QSize glyph, QSize text, int spacing,
-                       int glyphLeftRaise = 0)
+// GlyphLeftRaise a glyph on the left stands that much higher.
+GlyphPlaces PlaceGlyph(const GlyphArrangement &arrangement, const TRect &r, QSize glyph, QSize text)
 {
-    const int w = r.Width(), h = r.Height();
+    const int w = r.Width(), h = r.Height(), spacing = arrangement.Spacing;
     const int gw = glyph.width(), gh = glyph.height(), tw = text.width(), th = text.height();
     GlyphPlaces places{{}, r};
     TRect &gr = places.Glyph;
     TRect &tr = places.Text;
     tr.Left = (w - tw) / 2;
-    switch (layout) {
+    switch (arrangement.Layout) {
     case blGlyphLeft:
         gr.Left = (w - (spacing + gw + tw)) / 2;
-        gr.Top = (h - gh) / 2 - glyphLeftRaise;
+        gr.Top = (h - gh) / 2 - arrangement.GlyphLeftRaise;
         tr.Left = gr.Left + gw + spacing;
         tr.Right = tr.Left + tw;
         break;
@@ -127,13 +133,56 @@ QImage GlyphImage(const TButtonGlyph &button, int number)
     return glyph.copy((number - 1) * width, 0, width, glyph.height());
 }
 
+// The image for the speed button's state, counted from 1: up, disabled, pressed, down, as far
+// as the glyph has them.
+int SpeedButtonImage(const TSpeedButton &button, bool mouseDown)
+{
+    const int images = button.NumGlyphs();
+    if (button.Down() && images > 3)
+        return 4;
+    if (mouseDown && images > 2)
+        return 3;
+    return !button.isEnabled() && images > 1 ? 2 : 1;
+}
+
+struct FaceAndEdge {
+    TColor Face;
+    TColor Edge;
+};
+
+FaceAndEdge SpeedButtonColours(const TSkinPalette &palette, bool hot, bool down, bool enabled)
+{
+    FaceAndEdge colours{hot ? palette.SelectFill : palette.IconFace, hot ? palette.SelectFrame : clBtnShadow};
+    if (down)
+        colours = {hot ? palette.CheckFillHot : palette.CheckFill, palette.SelectFrame};
+    if (!enabled)
+        colours.Edge = clBtnShadow;
+    return colours;
+}
+
+// What shows through a transparent button is darkened by an AND with a light tint.
+void TintWhatShowsThrough(SkinCanvas &canvas, const TSkinPalette &palette, const TRect &r)
+{
+    QImage tint(r.Width(), r.Height(), QImage::Format_RGB32);
+    tint.fill(ToQColor(LightenColor(canvas, palette.SelectFill, canvas.BitsPerPixel() <= 16 ? 40 : 20)));
+    canvas.DrawAnd(r.Left, r.Top, tint);
+}
+
+// The classic look's darker edge: top and left while sunken, bottom and right otherwise.
+void ClassicSpeedButtonEdge(SkinCanvas &canvas, const TRect &r, TColor edge, bool sunken)
+{
+    canvas.Pen = {DarkenColor(edge, 50), 1, TPenStyle::Solid};
+    if (sunken)
+        canvas.Polyline({{r.Left, r.Bottom - 1}, {r.Left, r.Top}, {r.Right, r.Top}});
+    else
+        canvas.Polyline({{r.Right - 1, r.Top}, {r.Right - 1, r.Bottom - 1}, {r.Left, r.Bottom - 1}});
+}
+
 } // namespace
 
 void TControlSubClass::PaintButtonFrame(SkinCanvas &canvas, int classicArc)
 {
     const TSkinPalette &palette = m_skin->Palette();
-    const bool enabled = m_control->isEnabled();
-    const int arc = m_skin->BtnRoundArc();
     TColor face = palette.IconFace;
     TColor edge = clBtnShadow;
     if (m_isHot || m_isSpaceDown) {
@@ -148,20 +197,13 @@ void TControlSubClass::PaintButtonFrame(SkinCanvas &canvas, int classicArc)
     canvas.Brush = {face, TBrushStyle::Solid};
     canvas.Pen = {LightenColor(canvas, edge, 30), 1, TPenStyle::Solid};
     if (UsesXPLook())
-        XPSurface(canvas, *m_skin, r, parent, canvas.Pen.Color, enabled);
+        XPSurface(canvas, *m_skin, r, parent, canvas.Pen.Color, m_control->isEnabled());
     else
         canvas.RoundRect(r, classicArc, classicArc);
-    if (!enabled)
+    if (!m_control->isEnabled())
         return;
-
-    const bool pressed = m_isMouseDown || m_isSpaceDown;
     if (UsesXPLook()) {
-        if (m_hasFocus && !m_isHot && !pressed)
-            InnerRings(canvas, r, m_skin->BtnInnerBorderFocusColor(), FocusRingStep, arc);
-        if (m_isHot && !pressed)
-            InnerRings(canvas, r, m_skin->BtnInnerBorderMoveColor(), HoverRingStep, arc);
-        if (pressed)
-            XPPressedSurface(canvas, *m_skin, r);
+        PaintXPRingsOrPressedSurface(canvas, r);
         return;
     }
     canvas.Pen = {DarkenColor(edge, 50), 1, TPenStyle::Solid};
@@ -172,18 +214,62 @@ void TControlSubClass::PaintButtonFrame(SkinCanvas &canvas, int classicArc)
         canvas.Polyline({{Rt - 1, T + 1}, {Rt - 1, B - 2}, {Rt - 2, B - 1}, {L, B - 1}});
 }
 
+// An enabled XP-look button: the blue ring while it has the focus, the orange one under the
+// mouse, the darker surface while pressed.
+void TControlSubClass::PaintXPRingsOrPressedSurface(SkinCanvas &canvas, const TRect &r)
+{
+    const bool pressed = m_isMouseDown || m_isSpaceDown;
+    const int arc = m_skin->BtnRoundArc();
+    if (m_hasFocus && !m_isHot && !pressed)
+        InnerRings(canvas, r, m_skin->BtnInnerBorderFocusColor(), FocusRingStep, arc);
+    if (m_isHot && !pressed)
+        InnerRings(canvas, r, m_skin->BtnInnerBorderMoveColor(), HoverRingStep, arc);
+    if (pressed)
+        XPPressedSurface(canvas, *m_skin, r);
+}
+
+// A button's glyph is selected under the mouse; its caption never is.
+ItemState TControlSubClass::ButtonState(bool checked, bool isDefault) const
+{
+    ItemState state;
+    state.Selected = m_isHot;
+    state.Focused = m_hasFocus;
+    state.Enabled = m_control->isEnabled();
+    state.Checked = checked;
+    state.RightToLeft = RightToLeft(m_control);
+    state.IsDefault = isDefault;
+    return state;
+}
+
+void TControlSubClass::PaintButtonCaption(SkinCanvas &canvas, const TRect &tr, ItemState state)
+{
+    state.Selected = false;
+    const QString caption = static_cast<const QAbstractButton *>(m_control.data())->text();
+    m_skin->PaintItemCaption(caption, state.RightToLeft ? DT_RTLREADING : 0, ControlFont(m_control), state, tr, canvas,
+                             QString());
+}
+
+// Glyph and caption placed together by layout, spacing apart.
+void TControlSubClass::PaintGlyphAndCaption(SkinCanvas &canvas, QImage glyph, const GlyphArrangement &arrangement,
+                                            const ItemState &state)
+{
+    canvas.Font = ControlFont(m_control);
+    const QString caption = static_cast<const QAbstractButton *>(m_control.data())->text();
+    const GlyphPlaces places = PlaceGlyph(arrangement, TRect::FromQRect(m_control->rect()), glyph.size(),
+                                          TextSize(canvas, caption));
+    m_skin->PaintItemGlyph(m_control, canvas, glyph, places.Glyph, state);
+    PaintButtonCaption(canvas, places.Text, state);
+}
+
 void TControlSubClass::SkinButton(SkinCanvas &canvas)
 {
     m_skin->RefreshPalette(canvas);
     const auto *button = static_cast<const QPushButton *>(m_control.data());
     PaintButtonFrame(canvas, m_skin->BtnRoundArc());
-    const TFont font = ControlFont(button);
-    canvas.Font = font;
-    const bool rightToLeft = RightToLeft(button);
+    canvas.Font = ControlFont(button);
     TRect tr = TRect::FromQRect(button->rect());
     tr.Left = (tr.Width() - canvas.TextWidth(button->text())) / 2;
-    m_skin->PaintItemCaption(button, button->text(), rightToLeft ? DT_RTLREADING : 0, font, rightToLeft, false,
-                             button->isDefault(), button->isEnabled(), false, tr, canvas, QString());
+    PaintButtonCaption(canvas, tr, ButtonState(false, button->isDefault()));
 }
 
 void TControlSubClass::SkinBitBtn(SkinCanvas &canvas)
@@ -191,90 +277,47 @@ void TControlSubClass::SkinBitBtn(SkinCanvas &canvas)
     m_skin->RefreshPalette(canvas);
     const auto *button = static_cast<const TBitBtn *>(m_control.data());
     PaintButtonFrame(canvas, 4);
-    const TFont font = ControlFont(button);
-    canvas.Font = font;
-    const QString caption = button->text();
-    const bool rightToLeft = RightToLeft(button);
-    QImage glyph = GlyphImage(*button, 1);
-    const int spacing = caption.trimmed().isEmpty() ? 0 : button->Spacing();
-    const GlyphPlaces places = PlaceGlyph(button->Layout(), TRect::FromQRect(button->rect()), glyph.size(),
-                                          TextSize(canvas, caption), spacing);
-    m_skin->PaintItemGlyph(button, canvas, glyph, places.Glyph, m_isHot, m_hasFocus, button->isEnabled(), false,
-                           false, rightToLeft);
-    m_skin->PaintItemCaption(button, caption, rightToLeft ? DT_RTLREADING : 0, font, rightToLeft, false,
-                             button->isDefault(), button->isEnabled(), false, places.Text, canvas, QString());
+    GlyphArrangement arrangement;
+    arrangement.Layout = button->Layout();
+    arrangement.Spacing = button->text().trimmed().isEmpty() ? 0 : button->Spacing();
+    PaintGlyphAndCaption(canvas, GlyphImage(*button, 1), arrangement, ButtonState(false, button->isDefault()));
 }
 
 void TControlSubClass::SkinSpeedButton(SkinCanvas &canvas)
 {
     m_skin->RefreshPalette(canvas);
-    const TSkinPalette &palette = m_skin->Palette();
     const auto *button = static_cast<const TSpeedButton *>(m_control.data());
-    const bool enabled = button->isEnabled();
-    const bool down = button->Down();
-    const bool flat = button->Flat();
-    const bool transparent = button->Transparent();
-    const TRect r = TRect::FromQRect(button->rect());
-    TColor face = m_isHot ? palette.SelectFill : palette.IconFace;
-    TColor edge = m_isHot ? palette.SelectFrame : clBtnShadow;
-    if (down) {
-        face = m_isHot ? palette.CheckFillHot : palette.CheckFill;
-        edge = palette.SelectFrame;
-    }
-    if (!enabled)
-        edge = clBtnShadow;
+    PaintSpeedButtonFace(canvas, *button);
+    GlyphArrangement arrangement;
+    arrangement.Layout = button->Layout();
+    if (RightToLeft(button) && (arrangement.Layout == blGlyphLeft || arrangement.Layout == blGlyphRight))
+        arrangement.Layout = arrangement.Layout == blGlyphLeft ? blGlyphRight : blGlyphLeft;
+    arrangement.Spacing = button->text().isEmpty() ? 0 : button->Spacing();
+    arrangement.GlyphLeftRaise = 1;
+    PaintGlyphAndCaption(canvas, GlyphImage(*button, SpeedButtonImage(*button, m_isMouseDown)), arrangement,
+                         ButtonState(button->Down() || m_isMouseDown, false));
+}
 
-    // What shows through a transparent button is darkened by an AND with a light tint.
-    if ((down || m_isHot) && transparent) {
-        QImage tint(r.Width(), r.Height(), QImage::Format_RGB32);
-        tint.fill(ToQColor(LightenColor(canvas, palette.SelectFill, canvas.BitsPerPixel() <= 16 ? 40 : 20)));
-        canvas.DrawAnd(r.Left, r.Top, tint);
-    }
-    canvas.Brush = {face, transparent ? TBrushStyle::Clear : TBrushStyle::Solid};
-    canvas.Pen = {LightenColor(canvas, edge, 30), 1, TPenStyle::Solid};
-    if (flat && !transparent && !down && !m_isHot)
-        canvas.Pen.Color = face;
-    if (!(transparent && flat && !m_isHot && !down))
+void TControlSubClass::PaintSpeedButtonFace(SkinCanvas &canvas, const TSpeedButton &button)
+{
+    const bool hot = m_isHot;
+    const bool down = button.Down();
+    const FaceAndEdge colours = SpeedButtonColours(m_skin->Palette(), hot, down, button.isEnabled());
+    const TRect r = TRect::FromQRect(button.rect());
+    if ((down || hot) && button.Transparent())
+        TintWhatShowsThrough(canvas, m_skin->Palette(), r);
+    const TColor edgePen = LightenColor(canvas, colours.Edge, 30);
+    canvas.Brush = {colours.Face, button.Transparent() ? TBrushStyle::Clear : TBrushStyle::Solid};
+    canvas.Pen = {button.Flat() && !button.Transparent() && !down && !hot ? colours.Face : edgePen, 1,
+                  TPenStyle::Solid};
+    if (!(button.Transparent() && button.Flat() && !hot && !down))
         canvas.Rectangle(r);
     if (UsesXPLook())
-        XPSurface(canvas, *m_skin, r, ParentColor(button), LightenColor(canvas, edge, 30), enabled);
-
-    if (enabled) {
-        const bool pressed = m_isMouseDown || m_isSpaceDown;
-        if (UsesXPLook()) {
-            if (m_isHot && !pressed)
-                InnerRings(canvas, r, m_skin->BtnInnerBorderMoveColor(), HoverRingStep, m_skin->BtnRoundArc());
-            if (pressed)
-                XPPressedSurface(canvas, *m_skin, r);
-        } else if (!flat) {
-            canvas.Pen = {DarkenColor(edge, 50), 1, TPenStyle::Solid};
-            if (m_isMouseDown || down)
-                canvas.Polyline({{r.Left, r.Bottom - 1}, {r.Left, r.Top}, {r.Right, r.Top}});
-            else
-                canvas.Polyline({{r.Right - 1, r.Top}, {r.Right - 1, r.Bottom - 1}, {r.Left, r.Bottom - 1}});
-        }
-    }
-
-    const TFont font = ControlFont(button);
-    canvas.Font = font;
-    const QString caption = button->text();
-    const bool rightToLeft = RightToLeft(button);
-    const int images = button->NumGlyphs();
-    int number = 1;
-    if (!enabled && images > 1)
-        number = 2;
-    if (m_isMouseDown && images > 2)
-        number = 3;
-    if (down && images > 3)
-        number = 4;
-    QImage glyph = GlyphImage(*button, number);
-    TButtonLayout layout = button->Layout();
-    if (rightToLeft && (layout == blGlyphLeft || layout == blGlyphRight))
-        layout = layout == blGlyphLeft ? blGlyphRight : blGlyphLeft;
-    const GlyphPlaces places =
-        PlaceGlyph(layout, r, glyph.size(), TextSize(canvas, caption), caption.isEmpty() ? 0 : button->Spacing(), 1);
-    m_skin->PaintItemGlyph(button, canvas, glyph, places.Glyph, m_isHot, m_hasFocus, enabled, down || m_isMouseDown,
-                           false, rightToLeft);
-    m_skin->PaintItemCaption(button, caption, rightToLeft ? DT_RTLREADING : 0, font, rightToLeft, false, false, enabled,
-                             false, places.Text, canvas, QString());
+        XPSurface(canvas, *m_skin, r, ParentColor(&button), edgePen, button.isEnabled());
+    if (!button.isEnabled())
+        return;
+    if (UsesXPLook())
+        PaintXPRingsOrPressedSurface(canvas, r);
+    else if (!button.Flat())
+        ClassicSpeedButtonEdge(canvas, r, colours.Edge, m_isMouseDown || down);
 }

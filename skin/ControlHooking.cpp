@@ -5,10 +5,6 @@
 #include "skin/FlatSkin.h"
 #include "skin/MenuItems.h"
 
-namespace {
-constexpr int KeepOwnLook = 999; // the Tag of a control, or of its parent, the skin leaves alone
-} // namespace
-
 void TFlatSkin::HookControls(QObject *component, bool install, bool refresh)
 {
     if (auto *bar = qobject_cast<TControlBar *>(component))
@@ -17,7 +13,7 @@ void TFlatSkin::HookControls(QObject *component, bool install, bool refresh)
     if (!control || !ControlKinds::IsSkinnedKind(control, m_xpControls)
         || !ControlKinds::IsSkinnedContainer(control->parentWidget(), m_xpContainers))
         return;
-    if (install && Tag(control) != KeepOwnLook && Tag(control->parentWidget()) != KeepOwnLook)
+    if (install && Tag(control) != KeepOwnLookTag && Tag(control->parentWidget()) != KeepOwnLookTag)
         TControlSubClass::Attach(this, control);
     if (refresh)
         TControlSubClass::Invalidate(control);

@@ -5,8 +5,8 @@
 class QObject;
 class QWidget;
 
-// Which controls the skin attaches to and how it paints them. Qt's classes play the
-// framework's kinds: QLineEdit an edit, QPlainTextEdit a memo, QTextEdit a rich edit (also
+// Which controls the skin attaches to and how it paints them. Qt's classes stand for the
+// kinds of control the skin tells apart: QLineEdit an edit, QPlainTextEdit a memo, QTextEdit a rich edit (also
 // a memo), QComboBox a combo box, QCheckBox, QRadioButton, QGroupBox, QPushButton a push
 // button; the program's own TBitBtn, TSpeedButton, TPanel and TControlBar the rest. Kinds
 // given by an exact class name match that class only, never a descendant.

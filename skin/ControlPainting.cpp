@@ -10,6 +10,13 @@
 
 using namespace ControlProperties;
 
+// The colours of a classic combo box's arrow, frame and button.
+struct ComboColours {
+    TColor Arrow;
+    TColor Frame;
+    TColor Fill;
+};
+
 namespace {
 
 TRect Shrunk(const TRect &r, int by)
@@ -211,78 +218,107 @@ void TControlSubClass::SkinComboBox(SkinCanvas &canvas)
 {
     m_skin->RefreshPalette(canvas);
     const TSkinPalette &palette = m_skin->Palette();
-    QWidget *combo = m_control;
-    const bool xp = UsesXPLook();
-    const bool enabled = combo->isEnabled();
-    const bool rightToLeft = RightToLeft(combo);
-    const bool dropped = IsDroppedDown(combo);
-    const bool lit = m_isHot || m_hasFocus;
-    const TColor color = ControlColor(combo);
-    const TColor parent = ParentColor(combo);
-    TColor arrow = enabled ? clBlack : clWhite;
-    TColor frame = m_isHot ? palette.SelectFrame : color;
-    TColor fill = m_isHot ? palette.SelectFill : clBtnFace;
-    if (!m_isHot && m_hasFocus) {
-        frame = LightenColor(canvas, palette.SelectFrame, 60);
-        fill = palette.CheckFill;
-    }
+    ComboColours colours = ComboBoxColours(canvas);
+    const TRect inside = Shrunk(PaintComboFrame(canvas, colours.Frame), 1);
+    if (IsDroppedDown(m_control))
+        colours = {clWhite, palette.SelectFrame, palette.CheckFillHot};
+    const TRect button = ComboButtonRect(inside);
+    if (UsesXPLook())
+        PaintXPComboButton(canvas, button);
+    else
+        PaintClassicComboButton(canvas, button, colours);
+}
 
-    const TRect client = TRect::FromQRect(combo->rect());
-    TRect r = client;
+// The highlight's colours under the mouse, lighter ones with the focus alone.
+ComboColours TControlSubClass::ComboBoxColours(const SkinCanvas &canvas) const
+{
+    const TSkinPalette &palette = m_skin->Palette();
+    ComboColours colours{m_control->isEnabled() ? clBlack : clWhite,
+                         m_isHot ? palette.SelectFrame : ControlColor(m_control),
+                         m_isHot ? palette.SelectFill : clBtnFace};
+    if (!m_isHot && m_hasFocus) {
+        colours.Frame = LightenColor(canvas, palette.SelectFrame, 60);
+        colours.Fill = palette.CheckFill;
+    }
+    return colours;
+}
+
+// Rings in the parent's colour, the control's colour and the frame colour (the XP look's
+// outline); lit in the classic look, the frame stands one pixel further out. Returns the
+// frame's rectangle.
+TRect TControlSubClass::PaintComboFrame(SkinCanvas &canvas, TColor frame)
+{
+    const bool xp = UsesXPLook();
+    const TColor parent = ParentColor(m_control);
+    TRect r = TRect::FromQRect(m_control->rect());
     canvas.Brush = {parent, TBrushStyle::Solid};
     canvas.FrameRect(r);
     r = Shrunk(r, 1);
     Line(canvas, parent, r.Left, r.Top, r.Right, r.Top);
     r.Top += 1;
     r.Bottom -= 1;
-    if (lit && !xp)
+    if ((m_isHot || m_hasFocus) && !xp)
         r = Shrunk(r, -1);
-    canvas.Brush.Color = color;
+    canvas.Brush.Color = ControlColor(m_control);
     canvas.FrameRect(r);
     r.Bottom += 1;
-    canvas.Brush.Color = xp ? (enabled ? m_skin->BtnOutLineBorderColor() : m_skin->ControlDisabledBorderColor()) : frame;
+    if (xp)
+        frame = m_control->isEnabled() ? m_skin->BtnOutLineBorderColor() : m_skin->ControlDisabledBorderColor();
+    canvas.Brush.Color = frame;
     canvas.FrameRect(r);
-    if (dropped) {
-        frame = palette.SelectFrame;
-        arrow = clWhite;
-        fill = palette.CheckFillHot;
-    }
+    return r;
+}
 
-    r = Shrunk(r, 1);
-    const int buttonWidth = ThumbSize(combo) + 1;
-    TRect button = rightToLeft ? TRect{r.Left, r.Top, r.Left + buttonWidth, r.Bottom}
-                               : TRect{r.Right - buttonWidth, r.Top, r.Right, r.Bottom};
-    if (lit && !xp) {
+// The drop-down button at the end the text reads towards; lit in the classic look, one pixel
+// wider towards the text (two the other way round).
+TRect TControlSubClass::ComboButtonRect(const TRect &inside) const
+{
+    const int width = ThumbSize(m_control) + 1;
+    const bool rightToLeft = RightToLeft(m_control);
+    TRect button = rightToLeft ? TRect{inside.Left, inside.Top, inside.Left + width, inside.Bottom}
+                               : TRect{inside.Right - width, inside.Top, inside.Right, inside.Bottom};
+    if ((m_isHot || m_hasFocus) && !UsesXPLook()) {
         if (rightToLeft)
             button.Right += 2;
         else
             button.Left -= 1;
     }
-    if (xp) {
-        canvas.FillRect(button, m_skin->BtnSurfaceNormalColor());
-        const TColor face = dropped        ? m_skin->ComboDroppedColor()
-                            : m_isHot      ? m_skin->ComboboxSurfaceMoveColor()
-                            : m_isMouseDown ? m_skin->BtnSurfaceDownColor()
-                                           : m_skin->BtnInnerBorderFocusColor();
-        canvas.FillRect(Shrunk(button, 1), face);
-        const int x = button.Left + (button.Width() - 8) / 2;
-        const int y = button.Top + (button.Height() - 4) / 2;
-        canvas.Pen = {m_skin->ComboBoxChkColor(), 2, TPenStyle::Solid};
-        canvas.Polyline({{x, y}, {x + 4, y + 4}, {x + 8, y}});
-        return;
-    }
-    canvas.FillRect(button, fill);
-    // A strip of the text's colour keeps the button off the text, with a line at its inside.
+    return button;
+}
+
+// A rim of the XP surface around a face that shows the state, and a wide arrow.
+void TControlSubClass::PaintXPComboButton(SkinCanvas &canvas, const TRect &button)
+{
+    canvas.FillRect(button, m_skin->BtnSurfaceNormalColor());
+    const TColor face = IsDroppedDown(m_control) ? m_skin->ComboDroppedColor()
+                        : m_isHot                 ? m_skin->ComboboxSurfaceMoveColor()
+                        : m_isMouseDown           ? m_skin->BtnSurfaceDownColor()
+                                                  : m_skin->BtnInnerBorderFocusColor();
+    canvas.FillRect(Shrunk(button, 1), face);
+    const int x = button.Left + (button.Width() - 8) / 2;
+    const int y = button.Top + (button.Height() - 4) / 2;
+    canvas.Pen = {m_skin->ComboBoxChkColor(), 2, TPenStyle::Solid};
+    canvas.Polyline({{x, y}, {x + 4, y + 4}, {x + 8, y}});
+}
+
+// A strip of the text's colour keeps the button off the text, with a line at its inside; the
+// arrow stands at a fixed place from the control's edge.
+void TControlSubClass::PaintClassicComboButton(SkinCanvas &canvas, const TRect &button, const ComboColours &colours)
+{
+    const TColor color = ControlColor(m_control);
+    const TRect client = TRect::FromQRect(m_control->rect());
+    canvas.FillRect(button, colours.Fill);
+    const bool rightToLeft = RightToLeft(m_control);
     if (rightToLeft) {
         canvas.FillRect({button.Right - 5, button.Top, button.Right, button.Bottom}, color);
-        Line(canvas, frame, button.Right - 6, button.Top, button.Right - 6, button.Bottom);
+        Line(canvas, colours.Frame, button.Right - 6, button.Top, button.Right - 6, button.Bottom);
     } else {
         canvas.FillRect({button.Left, button.Top, button.Left + 5, button.Bottom}, color);
-        Line(canvas, frame, button.Left + 5, button.Top, button.Left + 5, button.Bottom);
+        Line(canvas, colours.Frame, button.Left + 5, button.Top, button.Left + 5, button.Bottom);
     }
     const int x = rightToLeft ? client.Left + 5 : client.Right - 10;
     for (int i = 0; i < 3; ++i)
-        Line(canvas, arrow, x + i, client.Top + 10 + i, x + 5 - i, client.Top + 10 + i);
+        Line(canvas, colours.Arrow, x + i, client.Top + 10 + i, x + 5 - i, client.Top + 10 + i);
 }
 
 void TControlSubClass::SkinPanel(SkinCanvas &canvas)
@@ -324,6 +360,8 @@ void TControlSubClass::SkinGroupBox(SkinCanvas &canvas)
     const TRect c0 = TRect::FromQRect(box->rect());
     const int middle = c0.Top + h / 2;
 
+    // Qt's own title is wider than the caption that replaces it.
+    canvas.FillRect(TRect::FromQRect(OwnTitleRect(box)), color);
     Outline(canvas, {c0.Left + 1, c0.Top + h, c0.Right - 1, c0.Bottom - 1}, color);
     Line(canvas, color, c0.Left + 1, middle - 1, c0.Left + 1, c0.Bottom);
     TRect frame{c0.Left, middle - 1, c0.Right, c0.Bottom};
@@ -340,8 +378,8 @@ void TControlSubClass::SkinGroupBox(SkinCanvas &canvas)
     Line(canvas, edge, t.Right, middle + 1, c0.Right - 1, middle + 1);
 }
 
-// The band's own fill and a grabber of short lines that darken downwards; the framework
-// draws neither frame nor grabber.
+// The band's own fill and a grabber of short lines that darken downwards; the options are
+// cleared, so that the bar adds neither its frame nor its grabber.
 void TFlatSkin::SkinControlBarBand(TControlBar *bar, SkinCanvas &canvas, const TRect &band, TBandPaintOptions &options)
 {
     RefreshPalette(canvas);

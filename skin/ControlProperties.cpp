@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTextEdit>
 
 namespace ControlProperties {
@@ -16,6 +17,31 @@ QPalette::ColorRole ColorRole(const QWidget *control)
     const bool holdsText = qobject_cast<const QLineEdit *>(control) || qobject_cast<const QAbstractScrollArea *>(control)
         || qobject_cast<const QComboBox *>(control);
     return holdsText ? QPalette::Base : QPalette::Window;
+}
+
+// What Qt's style draws a group box from.
+QStyleOptionGroupBox GroupBoxOption(const QWidget *groupBox)
+{
+    const auto *box = qobject_cast<const QGroupBox *>(groupBox);
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.textAlignment = box->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.features = box->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+    option.lineWidth = 1;
+    return option;
+}
+
+// In every colour group, so that a disabled control shows it too.
+void SetRoleColor(QWidget *widget, QPalette::ColorRole role, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    const auto differs = [&](QPalette::ColorGroup group) { return palette.color(group, role) != color; };
+    if (!differs(QPalette::Active) && !differs(QPalette::Inactive) && !differs(QPalette::Disabled))
+        return;
+    palette.setColor(role, color);
+    widget->setPalette(palette);
 }
 
 } // namespace
@@ -83,11 +109,10 @@ TColor ControlColor(const QWidget *control)
 
 void SetControlColor(QWidget *control, TColor color)
 {
-    if (ControlColor(control) == ColorToRGB(color))
-        return;
-    QPalette palette = control->palette();
-    palette.setColor(ColorRole(control), ToQColor(color));
-    control->setPalette(palette);
+    SetRoleColor(control, ColorRole(control), ToQColor(color));
+    // A text editor shows its text on its viewport, which may keep a palette of its own.
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(control))
+        SetRoleColor(area->viewport(), QPalette::Base, ToQColor(color));
 }
 
 TColor ParentColor(const QWidget *control)
@@ -109,6 +134,24 @@ bool RightToLeft(const QWidget *control)
 int ThumbSize(const QWidget *control)
 {
     return control->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, control);
+}
+
+QRect OwnTitleRect(const QWidget *groupBox)
+{
+    const QStyleOptionGroupBox option = GroupBoxOption(groupBox);
+    const QRect label =
+        groupBox->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, groupBox);
+    return label.adjusted(0, 0, 1, 1);
+}
+
+// Drawn without antialiasing, the lines cover exactly the device pixels Qt's frame took.
+void PaintOwnFrame(QPainter &painter, const QWidget *groupBox, TColor color)
+{
+    QStyleOptionGroupBox option = GroupBoxOption(groupBox);
+    option.subControls = QStyle::SC_GroupBoxFrame;
+    const QColor c = ToQColor(color);
+    option.palette = QPalette(c, c, c, c, c, c, c, c, c);
+    groupBox->style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, groupBox);
 }
 
 bool IsDroppedDown(const QWidget *combo)

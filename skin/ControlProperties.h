@@ -3,9 +3,12 @@
 #include "skin/SkinCanvas.h"
 #include "skin/SkinColors.h"
 
+class QPainter;
 class QWidget;
 
-// The framework properties the control painters read and change, as Qt's controls hold them.
+// The properties of a control that the painters read and change (its 3-D border, its border,
+// its colour, ...), each mapped onto what a Qt widget holds: a frame, a palette role, a
+// document margin.
 namespace ControlProperties {
 
 enum TBorderStyle { bsNone = 0, bsSingle = 1 };
@@ -34,6 +37,12 @@ TFont ControlFont(const QWidget *control);
 bool RightToLeft(const QWidget *control);
 // The width of a scroll-bar thumb: the size of check boxes, radio circles and combo buttons.
 int ThumbSize(const QWidget *control);
+// Where Qt draws a group box's own title, with the one-pixel etch of a disabled title.
+QRect OwnTitleRect(const QWidget *groupBox);
+// Qt's own frame of a group box drawn again, all in color. Qt draws a one-pixel line of its
+// own as wide as one pixel rounds on the device, two device pixels at a ratio of 1.5, where
+// the skin's pixel may be one: erased first, none of it shows beside the skin's frame.
+void PaintOwnFrame(QPainter &painter, const QWidget *groupBox, TColor color);
 // A combo box whose list is dropped down.
 bool IsDroppedDown(const QWidget *combo);
 

@@ -183,7 +183,7 @@ bool TControlSubClass::DetachedFromInactiveSkin()
 
 bool TControlSubClass::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_control || (event->type() == QEvent::Paint && watched == m_resendingTo))
+    if (!m_control || event == m_resending)
         return false;
     if (watched == m_frameParent) {
         if (event->type() != QEvent::Paint || !m_skin->Active())
@@ -193,68 +193,111 @@ bool TControlSubClass::eventFilter(QObject *watched, QEvent *event)
     }
     if (DetachedFromInactiveSkin())
         return false;
-    const bool onViewport = watched != m_control; // a text editor's viewport
+    auto *widget = static_cast<QWidget *>(watched);
+    const bool onViewport = widget != m_control; // a text editor's viewport
     if (event->type() == QEvent::Paint) {
-        PaintOver(static_cast<QWidget *>(watched), event,
-                  onViewport ? &TControlSubClass::PaintEditOnViewport : &TControlSubClass::RepaintSkin);
+        PaintOver(widget, event, onViewport ? &TControlSubClass::PaintEditOnViewport : &TControlSubClass::RepaintSkin);
         return true;
     }
-    if (!onViewport || IsMouseButtonEvent(event))
-        React(event);
-    return false;
+    const Reaction reaction = ReactionTo(event, onViewport);
+    if (reaction == Reaction::None)
+        return false;
+    HandleThenReact(widget, event, reaction);
+    return true;
 }
 
-void TControlSubClass::React(QEvent *event)
+// On a text editor's viewport only its clicks count.
+TControlSubClass::Reaction TControlSubClass::ReactionTo(const QEvent *event, bool onViewport) const
 {
+    if (onViewport && !IsMouseButtonEvent(event))
+        return Reaction::None;
     switch (event->type()) {
     case QEvent::FocusIn:
-        m_isHot = true;
-        Paint();
-        break;
+        return Reaction::FocusIn;
     case QEvent::FocusOut:
-        m_isHot = false;
-        Paint();
-        break;
+        return Reaction::FocusOut;
     case QEvent::KeyPress:
-        if (IsSpaceKey(event))
-            OnSpaceKey(true);
-        break;
+        return IsSpaceKey(event) ? Reaction::SpaceDown : Reaction::None;
     case QEvent::KeyRelease:
         // Key repeat sends releases too; only the last one lets the key go.
-        if (IsSpaceKey(event) && !static_cast<QKeyEvent *>(event)->isAutoRepeat())
-            OnSpaceKey(false);
-        break;
+        return IsSpaceKey(event) && !static_cast<const QKeyEvent *>(event)->isAutoRepeat() ? Reaction::SpaceUp
+                                                                                           : Reaction::None;
     case QEvent::MouseButtonPress:
-        if (IsLeftButton(event)) {
-            m_isMouseDown = true;
-            Paint();
-        }
-        break;
+        return IsLeftButton(event) ? Reaction::MouseDown : Reaction::None;
     case QEvent::MouseButtonRelease:
-        if (IsLeftButton(event)) {
-            m_isMouseDown = false;
-            PaintOrRepaint();
-        }
-        break;
+        return IsLeftButton(event) ? Reaction::MouseUp : Reaction::None;
     case QEvent::MouseButtonDblClick:
         // Qt hands these controls a double click as a press; the record counts it as one.
-        if (IsLeftButton(event) && PressesOnDoubleClick(m_control)) {
-            m_isMouseDown = true;
-            Paint();
-        }
-        break;
+        return IsLeftButton(event) && PressesOnDoubleClick(m_control) ? Reaction::MouseDown : Reaction::None;
     case QEvent::Enter:
+        return Reaction::Enter;
     case QEvent::Leave:
+        return Reaction::Leave;
+    case QEvent::EnabledChange:
+    case QEvent::PaletteChange:
+        return Reaction::Repaint;
+    default:
+        return Reaction::None;
+    }
+}
+
+// Sends event to widget once more, past this record, so that the widget and the filters
+// installed before the record handle it. False when the record or its control went meanwhile.
+bool TControlSubClass::Resend(QWidget *widget, QEvent *event)
+{
+    const QPointer<TControlSubClass> alive(this);
+    const QEvent *const previous = m_resending;
+    m_resending = event;
+    QCoreApplication::sendEvent(widget, event);
+    if (!alive)
+        return false;
+    m_resending = previous;
+    return m_control != nullptr;
+}
+
+// The control handles the event before the record paints over it, so the skin's paint stays
+// on top. Application-wide filters see the event twice, which is why the record re-sends only
+// the events it reacts to. Qt offers an event the control ignores to its parents while it is
+// re-sent; taken as accepted afterwards, it is not offered to them a second time.
+void TControlSubClass::HandleThenReact(QWidget *widget, QEvent *event, Reaction reaction)
+{
+    const bool stillHere = Resend(widget, event);
+    event->accept();
+    if (stillHere)
+        React(reaction);
+}
+
+void TControlSubClass::React(Reaction reaction)
+{
+    switch (reaction) {
+    case Reaction::FocusIn:
+    case Reaction::FocusOut:
+        m_isHot = reaction == Reaction::FocusIn;
+        Paint();
+        break;
+    case Reaction::SpaceDown:
+    case Reaction::SpaceUp:
+        OnSpaceKey(reaction == Reaction::SpaceDown);
+        break;
+    case Reaction::MouseDown:
+        m_isMouseDown = true;
+        Paint();
+        break;
+    case Reaction::MouseUp:
+        m_isMouseDown = false;
+        PaintOrRepaint();
+        break;
+    case Reaction::Enter:
+    case Reaction::Leave:
         if (m_control->isEnabled()) {
-            m_isHot = event->type() == QEvent::Enter;
+            m_isHot = reaction == Reaction::Enter;
             PaintOrRepaint();
         }
         break;
-    case QEvent::EnabledChange:
-    case QEvent::PaletteChange:
+    case Reaction::Repaint:
         Paint();
         break;
-    default:
+    case Reaction::None:
         break;
     }
 }
@@ -298,13 +341,7 @@ void TControlSubClass::PaintOrRepaint()
 // paints; then the skin paints over it.
 void TControlSubClass::PaintOver(QWidget *widget, QEvent *paintEvent, void (TControlSubClass::*paint)())
 {
-    if (widget != m_control || !m_graphic) {
-        QObject *const previous = m_resendingTo;
-        m_resendingTo = widget;
-        QCoreApplication::sendEvent(widget, paintEvent);
-        m_resendingTo = previous;
-    }
-    if (!m_control)
+    if ((widget != m_control || !m_graphic) && !Resend(widget, paintEvent))
         return;
     ++g_painting;
     (this->*paint)();
@@ -322,17 +359,17 @@ void TControlSubClass::RepaintSkin()
     if (Tag(control) < 0 || m_painter == Painter::None || m_painter == Painter::RichEdit)
         return;
     m_hasFocus = !m_graphic && control->hasFocus();
+    QPainter painter(control);
     if (m_painter == Painter::Button || m_painter == Painter::BitBtn) {
         // A button's face is drawn whole, on an image whose pixels the caption reads back.
-        QImage face(control->size(), QImage::Format_RGB32);
+        QImage face = DeviceImage(control->size(), DevicePixelRatio(painter));
         {
             SkinCanvas canvas(face, control);
             m_painter == Painter::Button ? SkinButton(canvas) : SkinBitBtn(canvas);
         }
-        QPainter(control).drawImage(0, 0, face);
+        painter.drawImage(0, 0, face);
         return;
     }
-    QPainter painter(control);
     SkinCanvas canvas(painter);
     switch (m_painter) {
     case Painter::ComboBox:
@@ -348,6 +385,7 @@ void TControlSubClass::RepaintSkin()
     case Painter::Panel:
         return SkinPanel(canvas);
     case Painter::GroupBox:
+        PaintOwnFrame(painter, control, ControlColor(control));
         return SkinGroupBox(canvas);
     default:
         return;

@@ -11,11 +11,14 @@ class QPaintEvent;
 class QWidget;
 class SkinCanvas;
 class TFlatSkin;
+class TSpeedButton;
+struct ComboColours;
+struct GlyphArrangement;
 struct TRect;
 
-// The skin's record of one control: it watches the control's events after the control, and
-// whenever the control's look may change (the mouse, the focus, the space key, pressing,
-// enabling, text and colour changes) it paints over the control in the skin's look. Its
+// The skin's record of one control: it lets the control handle each event it watches first,
+// and whenever the control's look may change (the mouse, the focus, the space key, pressing,
+// enabling, text and colour changes) it then paints over the control in the skin's look. Its
 // paint follows the control's own painting; a graphic control the skin paints alone.
 //
 // A child of the skin, so it goes with the skin; it also goes with its control, and it
@@ -48,7 +51,12 @@ private:
     void Release(QWidget *control);
     void Detach();
     bool DetachedFromInactiveSkin();
-    void React(QEvent *event);
+    // What an event the record watches means for its look.
+    enum class Reaction { None, FocusIn, FocusOut, SpaceDown, SpaceUp, MouseDown, MouseUp, Enter, Leave, Repaint };
+    Reaction ReactionTo(const QEvent *event, bool onViewport) const;
+    bool Resend(QWidget *widget, QEvent *event);
+    void HandleThenReact(QWidget *widget, QEvent *event, Reaction reaction);
+    void React(Reaction reaction);
     void OnSpaceKey(bool down);
     void Paint();
     void PaintOrRepaint();
@@ -60,6 +68,11 @@ private:
 
     // The control painters.
     void SkinComboBox(SkinCanvas &canvas);
+    ComboColours ComboBoxColours(const SkinCanvas &canvas) const;
+    TRect PaintComboFrame(SkinCanvas &canvas, TColor frame);
+    TRect ComboButtonRect(const TRect &inside) const;
+    void PaintXPComboButton(SkinCanvas &canvas, const TRect &button);
+    void PaintClassicComboButton(SkinCanvas &canvas, const TRect &button, const ComboColours &colours);
     void SkinEdit(SkinCanvas &canvas);
     void SkinRichEdit(SkinCanvas &parentCanvas);
     void SkinCheckBox(SkinCanvas &canvas);
@@ -71,6 +84,12 @@ private:
     void SkinBitBtn(SkinCanvas &canvas);
     void SkinSpeedButton(SkinCanvas &canvas);
     void PaintButtonFrame(SkinCanvas &canvas, int classicArc);
+    void PaintSpeedButtonFace(SkinCanvas &canvas, const TSpeedButton &button);
+    void PaintXPRingsOrPressedSurface(SkinCanvas &canvas, const TRect &r);
+    ItemState ButtonState(bool checked, bool isDefault) const;
+    void PaintButtonCaption(SkinCanvas &canvas, const TRect &tr, ItemState state);
+    void PaintGlyphAndCaption(SkinCanvas &canvas, QImage glyph, const GlyphArrangement &arrangement,
+                              const ItemState &state);
     void PlaceIndicator(TRect &r) const;
     void SetIndicatorPenAndBrush(SkinCanvas &canvas, TColor classicFill, TColor classicPen) const;
 
@@ -86,5 +105,5 @@ private:
     bool m_isSpaceDown = false;
     bool m_spaceDownPainted = false;
     bool m_hasFocus = false;
-    QObject *m_resendingTo = nullptr; // the widget painting itself first
+    const QEvent *m_resending = nullptr; // the event the control is handling first
 };

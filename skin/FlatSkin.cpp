@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int KeepOwnDrawing = 999; // the Tag of a menu or item the skin leaves alone
-
 // Every component of the form, parents before their children, in the order they were made.
 // Components already freed while their form is being destroyed are passed over.
 template <typename Visit>
@@ -44,7 +42,6 @@ TFlatSkin::TFlatSkin(QWidget *owner)
     if (!owner || !owner->isWindow())
         throw PelmoraError(QStringLiteral("Invalid class typecast"));
     SetControlUseTrueXPStyle(true);
-    m_btnRoundArc = 5;
     LoadSystemMenuFont();
     m_ownerForm = owner;
     m_selectFontColor = m_font.Color;
@@ -52,35 +49,18 @@ TFlatSkin::TFlatSkin(QWidget *owner)
     m_menuStyle->setParent(this);
 }
 
-// Menus return to the framework; controls are left as they are, since the skin goes only
+// Menus go back to Qt's own drawing; controls are left as they are, since the skin goes only
 // with its form.
 TFlatSkin::~TFlatSkin()
 {
     HookComponents(m_ownerForm, false, false);
 }
 
-void TFlatSkin::SetXPDefaults()
-{
-    m_btnRoundArc = 5;
-    m_btnOutLineBorderColor = RGB(0, 60, 115);
-    m_btnInnerBorderMoveColor = RGB(255, 178, 49);
-    m_btnInnerBorderFocusColor = RGB(140, 174, 231);
-    m_btnSurfaceNormalColor = RGB(255, 251, 247);
-    m_btnSurfaceDownColor = RGB(231, 231, 222);
-    m_btnSurfaceBottomLineColor = RGB(231, 231, 222);
-    m_btnSurfaceDownBottomLineColor = RGB(239, 235, 231);
-    m_rdoChkControlChkColor = RGB(0, 162, 0);
-    m_comboBoxChkColor = RGB(74, 105, 140);
-    m_comboboxSurfaceMoveColor = RGB(214, 231, 255);
-    m_controlDisabledBorderColor = RGB(198, 199, 181);
-    m_comboDroppedColor = RGB(140, 162, 247);
-}
-
 void TFlatSkin::SetControlUseTrueXPStyle(bool on)
 {
     m_controlUseTrueXPStyle = on;
     if (on)
-        SetXPDefaults();
+        m_xp = XPLookSettings();
 }
 
 void TFlatSkin::LoadSystemMenuFont()
@@ -212,7 +192,7 @@ void TFlatSkin::HookComponents(QWidget *form, bool install, bool refresh)
 {
     ForEachComponent(form, this, [&](QObject *component) {
         if (auto *mainMenu = qobject_cast<QMenuBar *>(component)) {
-            if (m_xpControls.Contains(xcMainMenu) && Tag(mainMenu) != KeepOwnDrawing)
+            if (m_xpControls.Contains(xcMainMenu) && Tag(mainMenu) != KeepOwnLookTag)
                 HookMenu(mainMenu, install);
         } else if (auto *popup = qobject_cast<QMenu *>(component); popup && IsPopupMenu(popup)) {
             if (m_xpControls.Contains(xcPopupMenu))
@@ -253,7 +233,7 @@ void TFlatSkin::HookItemTree(QAction *item, bool install)
 
 void TFlatSkin::InstallItemHandlers(QAction *item)
 {
-    if (Tag(item) == KeepOwnDrawing)
+    if (Tag(item) == KeepOwnLookTag)
         return;
     MenuItemEvents &events = MenuItemEvents::Of(item);
     if (!events.OnDrawItem || m_overrideOwnerDraw) {

@@ -19,7 +19,8 @@ enum TXPContainer {
     xccForm, xccFrame, xccToolbar, xccCoolbar, xccControlbar, xccPanel, xccScrollBox, xccGroupBox, xccTabSheet,
     xccPageScroller
 };
-// Menu and control kinds that are skinned. xcToolbar is kept but nothing depends on it.
+// Menu and control kinds that are skinned. xcToolbar only keeps its place in the set (bit 2):
+// no tool bar is skinned.
 enum TXPControl {
     xcMainMenu, xcPopupMenu, xcToolbar, xcControlbar, xcCombo, xcEdit, xcMaskEdit, xcMemo, xcRichEdit, xcCheckBox,
     xcRadioButton, xcButton, xcBitBtn, xcSpeedButton, xcPanel, xcGroupBox
@@ -69,6 +70,36 @@ struct TSkinPalette {
     TColor ShadowLine = clGray;
 };
 
+// The XP look's corner arc and colours: what ControlUseTrueXPStyle resets them to, and what
+// every form of the program stores.
+struct XPLookSettings {
+    int BtnRoundArc = 5;
+    TColor BtnOutLineBorderColor = RGB(0, 60, 115);
+    TColor BtnInnerBorderMoveColor = RGB(255, 178, 49);
+    TColor BtnInnerBorderFocusColor = RGB(140, 174, 231);
+    TColor BtnSurfaceNormalColor = RGB(255, 251, 247);
+    TColor BtnSurfaceDownColor = RGB(231, 231, 222);
+    TColor BtnSurfaceBottomLineColor = RGB(231, 231, 222);
+    TColor BtnSurfaceDownBottomLineColor = RGB(239, 235, 231);
+    TColor RdoChkControlChkColor = RGB(0, 162, 0);
+    TColor ComboBoxChkColor = RGB(74, 105, 140);
+    TColor ComboboxSurfaceMoveColor = RGB(214, 231, 255);
+    TColor ControlDisabledBorderColor = RGB(198, 199, 181);
+    // Not stored with a form: the fill of a combo box's button while its list is down.
+    TColor ComboDroppedColor = RGB(140, 162, 247);
+};
+
+// The state a menu item or a button is painted in.
+struct ItemState {
+    bool Selected = false; // a menu's current item, or a button under the mouse
+    bool Focused = false;
+    bool Enabled = true;
+    bool Checked = false;
+    bool BarItem = false; // a top-level item of a menu bar
+    bool RightToLeft = false;
+    bool IsDefault = false; // a menu's default item, or a default button
+};
+
 // The skin of a form: dropped on a form and made Active, it owner-draws the form's menus
 // (their items carry its measuring and drawing handlers) and attaches itself to the form's
 // controls to paint over them. One per form, a child of the form, named FlatSkin1.
@@ -79,7 +110,7 @@ public:
     explicit TFlatSkin(QWidget *owner);
     ~TFlatSkin() override;
 
-    // Properties, in the order a form stores them. Setters without a comment only store.
+    // Properties, in the order AddFormSkin sets them. Setters without a comment only store.
     int DimLevel() const { return m_dimLevel; }
     void SetDimLevel(int level) { m_dimLevel = quint8(level); }
     int GrayLevel() const { return m_grayLevel; }
@@ -128,32 +159,31 @@ public:
     void SetActive(bool active); // hooks or unhooks the form, redraws the menu bar
     bool ControlUseTrueXPStyle() const { return m_controlUseTrueXPStyle; }
     void SetControlUseTrueXPStyle(bool on); // true resets the arc and the XP colours
-    int BtnRoundArc() const { return m_btnRoundArc; }
-    void SetBtnRoundArc(int arc) { m_btnRoundArc = arc; }
-    TColor BtnOutLineBorderColor() const { return m_btnOutLineBorderColor; }
-    void SetBtnOutLineBorderColor(TColor color) { m_btnOutLineBorderColor = color; }
-    TColor BtnInnerBorderMoveColor() const { return m_btnInnerBorderMoveColor; }
-    void SetBtnInnerBorderMoveColor(TColor color) { m_btnInnerBorderMoveColor = color; }
-    TColor BtnInnerBorderFocusColor() const { return m_btnInnerBorderFocusColor; }
-    void SetBtnInnerBorderFocusColor(TColor color) { m_btnInnerBorderFocusColor = color; }
-    TColor BtnSurfaceNormalColor() const { return m_btnSurfaceNormalColor; }
-    void SetBtnSurfaceNormalColor(TColor color) { m_btnSurfaceNormalColor = color; }
-    TColor BtnSurfaceDownColor() const { return m_btnSurfaceDownColor; }
-    void SetBtnSurfaceDownColor(TColor color) { m_btnSurfaceDownColor = color; }
-    TColor BtnSurfaceBottomLineColor() const { return m_btnSurfaceBottomLineColor; }
-    void SetBtnSurfaceBottomLineColor(TColor color) { m_btnSurfaceBottomLineColor = color; }
-    TColor BtnSurfaceDownBottomLineColor() const { return m_btnSurfaceDownBottomLineColor; }
-    void SetBtnSurfaceDownBottomLineColor(TColor color) { m_btnSurfaceDownBottomLineColor = color; }
-    TColor RdoChkControlChkColor() const { return m_rdoChkControlChkColor; }
-    void SetRdoChkControlChkColor(TColor color) { m_rdoChkControlChkColor = color; }
-    TColor ComboBoxChkColor() const { return m_comboBoxChkColor; }
-    void SetComboBoxChkColor(TColor color) { m_comboBoxChkColor = color; }
-    TColor ComboboxSurfaceMoveColor() const { return m_comboboxSurfaceMoveColor; }
-    void SetComboboxSurfaceMoveColor(TColor color) { m_comboboxSurfaceMoveColor = color; }
-    TColor ControlDisabledBorderColor() const { return m_controlDisabledBorderColor; }
-    void SetControlDisabledBorderColor(TColor color) { m_controlDisabledBorderColor = color; }
-    // Not stored with a form: the fill of a combo box's button while its list is down.
-    TColor ComboDroppedColor() const { return m_comboDroppedColor; }
+    int BtnRoundArc() const { return m_xp.BtnRoundArc; }
+    void SetBtnRoundArc(int arc) { m_xp.BtnRoundArc = arc; }
+    TColor BtnOutLineBorderColor() const { return m_xp.BtnOutLineBorderColor; }
+    void SetBtnOutLineBorderColor(TColor color) { m_xp.BtnOutLineBorderColor = color; }
+    TColor BtnInnerBorderMoveColor() const { return m_xp.BtnInnerBorderMoveColor; }
+    void SetBtnInnerBorderMoveColor(TColor color) { m_xp.BtnInnerBorderMoveColor = color; }
+    TColor BtnInnerBorderFocusColor() const { return m_xp.BtnInnerBorderFocusColor; }
+    void SetBtnInnerBorderFocusColor(TColor color) { m_xp.BtnInnerBorderFocusColor = color; }
+    TColor BtnSurfaceNormalColor() const { return m_xp.BtnSurfaceNormalColor; }
+    void SetBtnSurfaceNormalColor(TColor color) { m_xp.BtnSurfaceNormalColor = color; }
+    TColor BtnSurfaceDownColor() const { return m_xp.BtnSurfaceDownColor; }
+    void SetBtnSurfaceDownColor(TColor color) { m_xp.BtnSurfaceDownColor = color; }
+    TColor BtnSurfaceBottomLineColor() const { return m_xp.BtnSurfaceBottomLineColor; }
+    void SetBtnSurfaceBottomLineColor(TColor color) { m_xp.BtnSurfaceBottomLineColor = color; }
+    TColor BtnSurfaceDownBottomLineColor() const { return m_xp.BtnSurfaceDownBottomLineColor; }
+    void SetBtnSurfaceDownBottomLineColor(TColor color) { m_xp.BtnSurfaceDownBottomLineColor = color; }
+    TColor RdoChkControlChkColor() const { return m_xp.RdoChkControlChkColor; }
+    void SetRdoChkControlChkColor(TColor color) { m_xp.RdoChkControlChkColor = color; }
+    TColor ComboBoxChkColor() const { return m_xp.ComboBoxChkColor; }
+    void SetComboBoxChkColor(TColor color) { m_xp.ComboBoxChkColor = color; }
+    TColor ComboboxSurfaceMoveColor() const { return m_xp.ComboboxSurfaceMoveColor; }
+    void SetComboboxSurfaceMoveColor(TColor color) { m_xp.ComboboxSurfaceMoveColor = color; }
+    TColor ControlDisabledBorderColor() const { return m_xp.ControlDisabledBorderColor; }
+    void SetControlDisabledBorderColor(TColor color) { m_xp.ControlDisabledBorderColor = color; }
+    TColor ComboDroppedColor() const { return m_xp.ComboDroppedColor; }
 
     QWidget *OwnerForm() const { return m_ownerForm; }
 
@@ -173,8 +203,8 @@ public:
     // that items added after activation are drawn as soon as their level is.
     void RehookMenuLevel(QAction *item);
 
-    // A control bar's band painting event (control painting): options says what the
-    // framework draws afterwards.
+    // Paints a band of a control bar, as its OnBandPaint (control painting); options tells
+    // what the bar draws around the band afterwards.
     void SkinControlBarBand(TControlBar *bar, SkinCanvas &canvas, const TRect &band, int &options);
 
     // The items' handlers (menu painting).
@@ -186,14 +216,13 @@ public:
     // The pieces of item painting; buttons use PaintItemGlyph and PaintItemCaption too,
     // with the button as sender.
     void PaintBarHighlight(SkinCanvas &canvas, bool rightToLeft, TColor barColor, const TRect &r);
-    void PaintCheckMark(const QAction *item, bool selected, const TRect &k, SkinCanvas &canvas, bool hasGlyph,
-                        bool enabled);
+    void PaintCheckMark(const QAction *item, const ItemState &state, const TRect &k, SkinCanvas &canvas,
+                        bool hasGlyph);
     // Draws bitmap (which it changes: dimmed, grey, ...) in its state within rect.
-    void PaintItemGlyph(const QObject *sender, SkinCanvas &canvas, QImage &bitmap, const TRect &rect, bool selected,
-                        bool focused, bool enabled, bool checked, bool barItem, bool rightToLeft);
+    void PaintItemGlyph(const QObject *sender, SkinCanvas &canvas, QImage &bitmap, const TRect &rect,
+                        const ItemState &state);
     // Draws a caption with DT_* flags, and a shortcut text when one is given, in its state.
-    void PaintItemCaption(const QObject *sender, const QString &text, unsigned flags, const TFont &font,
-                          bool rightToLeft, bool barItem, bool isDefault, bool enabled, bool selected,
+    void PaintItemCaption(const QString &text, unsigned flags, const TFont &font, const ItemState &state,
                           const TRect &rect, SkinCanvas &canvas, const QString &shortcut);
     void FillIconGradient(SkinCanvas &canvas, const TRect &r, bool rightToLeft);
     // The flat frame and shadow of a drop-down menu, on a canvas that covers its whole window.
@@ -205,11 +234,20 @@ public:
     static void PaintGlyphShadow(const QImage &bitmap, SkinCanvas &canvas, int x, int y, TColor color);
 
 private:
+    static constexpr int KeepOwnLookTag = 999; // of a menu, an item or a control the skin leaves alone
+
     bool IsFormBarItem(const QAction *item) const;
     QImage ItemGlyph(const QAction *item, const SkinCanvas &canvas) const;
+    void PaintItemBackground(SkinCanvas &canvas, const TRect &r, const TRect &iconColumn, const ItemState &state);
+    void PaintItemHighlight(SkinCanvas &canvas, const TRect &r, const ItemState &state);
+    void PaintItemText(const QAction *item, SkinCanvas &canvas, TRect textRect, const ItemState &state);
     void PaintSeparator(SkinCanvas &canvas, const TRect &tr, bool rightToLeft);
+    TColor CaptionColor(const SkinCanvas &canvas, const TFont &font, const ItemState &state) const;
     void PaintSoftCaption(SkinCanvas &canvas, const QString &text, const TRect &tr, unsigned flags);
-    void SetXPDefaults();
+    void PaintShortcut(SkinCanvas &canvas, const QString &shortcut, TRect tr, unsigned flags, bool rightToLeft);
+    QPoint GlyphPosition(const QObject *sender, const QImage &bitmap, const TRect &rect,
+                         const ItemState &state) const;
+    void SetGlyphLook(QImage &bitmap, const ItemState &state) const;
     void LoadSystemMenuFont();
     void SetPaletteFromProperties(const SkinCanvas &canvas);
     void SetPaletteFromSystemColors(const SkinCanvas &canvas);
@@ -255,17 +293,5 @@ private:
     TXPControls m_xpControls = TXPControls::All();
     bool m_active = false;
     bool m_controlUseTrueXPStyle = true;
-    int m_btnRoundArc = 5;
-    TColor m_btnOutLineBorderColor = 0;
-    TColor m_btnInnerBorderMoveColor = 0;
-    TColor m_btnInnerBorderFocusColor = 0;
-    TColor m_btnSurfaceNormalColor = 0;
-    TColor m_btnSurfaceDownColor = 0;
-    TColor m_btnSurfaceBottomLineColor = 0;
-    TColor m_btnSurfaceDownBottomLineColor = 0;
-    TColor m_rdoChkControlChkColor = 0;
-    TColor m_comboBoxChkColor = 0;
-    TColor m_comboboxSurfaceMoveColor = 0;
-    TColor m_controlDisabledBorderColor = 0;
-    TColor m_comboDroppedColor = 0;
+    XPLookSettings m_xp;
 };

@@ -2,17 +2,17 @@
 
 #include "skin/FlatSkin.h"
 
-// The settings in the order a form stores them: ControlUseTrueXPStyle resets the XP colours
-// before the stored ones are set, and Active comes last.
+// The order matters: ControlUseTrueXPStyle resets the XP look, so the XP settings follow it,
+// and Active hooks the form's menus and controls, so it comes last.
 TFlatSkin *AddFormSkin(QWidget *form)
 {
     auto *skin = new TFlatSkin(form);
     skin->setObjectName(QStringLiteral("FlatSkin1"));
     skin->SetDimLevel(30);
     skin->SetGrayLevel(10);
-    QFont tahoma(QStringLiteral("Liberation Sans")); // stands in for Tahoma, height -11
-    tahoma.setPixelSize(11);
-    skin->SetFont({tahoma, clMenuText});
+    QFont menuFont(QStringLiteral("Liberation Sans"));
+    menuFont.setPixelSize(11); // as all of the program's text
+    skin->SetFont({menuFont, clMenuText});
     skin->SetColor(clBtnFace);
     skin->SetIconBackColor(clBtnFace);
     skin->SetMenuBarColor(clBtnFace);
@@ -30,18 +30,19 @@ TFlatSkin *AddFormSkin(QWidget *form)
     skin->SetFlatMenu(true);
     skin->SetAutoDetect(false);
     skin->SetControlUseTrueXPStyle(true);
-    skin->SetBtnRoundArc(5);
-    skin->SetBtnOutLineBorderColor(7552000);
-    skin->SetBtnInnerBorderMoveColor(3257087);
-    skin->SetBtnInnerBorderFocusColor(15183500);
-    skin->SetBtnSurfaceNormalColor(16251903);
-    skin->SetBtnSurfaceDownColor(14608359);
-    skin->SetBtnSurfaceBottomLineColor(14608359);
-    skin->SetBtnSurfaceDownBottomLineColor(15199215);
-    skin->SetRdoChkControlChkColor(41472);
-    skin->SetComboBoxChkColor(9201994);
-    skin->SetComboboxSurfaceMoveColor(16771030);
-    skin->SetControlDisabledBorderColor(11913158);
+    const XPLookSettings xp; // the forms store the XP look's defaults
+    skin->SetBtnRoundArc(xp.BtnRoundArc);
+    skin->SetBtnOutLineBorderColor(xp.BtnOutLineBorderColor);
+    skin->SetBtnInnerBorderMoveColor(xp.BtnInnerBorderMoveColor);
+    skin->SetBtnInnerBorderFocusColor(xp.BtnInnerBorderFocusColor);
+    skin->SetBtnSurfaceNormalColor(xp.BtnSurfaceNormalColor);
+    skin->SetBtnSurfaceDownColor(xp.BtnSurfaceDownColor);
+    skin->SetBtnSurfaceBottomLineColor(xp.BtnSurfaceBottomLineColor);
+    skin->SetBtnSurfaceDownBottomLineColor(xp.BtnSurfaceDownBottomLineColor);
+    skin->SetRdoChkControlChkColor(xp.RdoChkControlChkColor);
+    skin->SetComboBoxChkColor(xp.ComboBoxChkColor);
+    skin->SetComboboxSurfaceMoveColor(xp.ComboboxSurfaceMoveColor);
+    skin->SetControlDisabledBorderColor(xp.ControlDisabledBorderColor);
     skin->SetActive(true);
     return skin;
 }

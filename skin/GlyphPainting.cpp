@@ -53,10 +53,22 @@ void TFlatSkin::PaintGlyphShadow(const QImage &bitmap, SkinCanvas &canvas, int x
 }
 
 void TFlatSkin::PaintItemGlyph(const QObject *sender, SkinCanvas &canvas, QImage &bitmap, const TRect &rect,
-                               bool selected, bool focused, bool enabled, bool checked, bool barItem, bool rightToLeft)
+                               const ItemState &state)
 {
     if (bitmap.isNull() || bitmap.width() == 0)
         return;
+    const QPoint at = GlyphPosition(sender, bitmap, rect, state);
+    SetGlyphLook(bitmap, state);
+    if (state.Selected && state.Enabled && !state.Checked)
+        PaintGlyphShadow(bitmap, canvas, at.x() + 2, at.y() + 2, DarkenColor(m_palette.SelectFill, 50));
+    canvas.DrawTransparent(at.x(), at.y(), bitmap, TransparentColor(bitmap));
+}
+
+// A menu item's glyph stands centred in the icon column (on the bar, at its edge); a selected
+// glyph is lifted one pixel towards the pointer.
+QPoint TFlatSkin::GlyphPosition(const QObject *sender, const QImage &bitmap, const TRect &rect,
+                                const ItemState &state) const
+{
     int x = rect.Left;
     int y = rect.Top + 1;
     if (qobject_cast<const QAction *>(sender)) {
@@ -64,21 +76,22 @@ void TFlatSkin::PaintItemGlyph(const QObject *sender, SkinCanvas &canvas, QImage
         if (bitmap.width() < m_iconWidth)
             x = rect.Left + (m_iconWidth - bitmap.width()) / 2 - 1;
         else
-            x = rightToLeft ? rect.Right - bitmap.width() - 2 : rect.Left + 2;
+            x = state.RightToLeft ? rect.Right - bitmap.width() - 2 : rect.Left + 2;
     }
-    if (barItem)
-        x = rightToLeft ? rect.Right - bitmap.width() - 5 : rect.Left + 1;
-    if (selected && !barItem && enabled && !checked && !focused) { // lifted towards the pointer
-        --x;
-        --y;
-    }
-    if (!selected && enabled && !checked && m_trueColor)
+    if (state.BarItem)
+        x = state.RightToLeft ? rect.Right - bitmap.width() - 5 : rect.Left + 1;
+    if (state.Selected && !state.BarItem && state.Enabled && !state.Checked && !state.Focused)
+        return {x - 1, y - 1};
+    return {x, y};
+}
+
+// Dimmed while nothing points at it (on a true-colour device), grey when disabled.
+void TFlatSkin::SetGlyphLook(QImage &bitmap, const ItemState &state) const
+{
+    if (!state.Selected && state.Enabled && !state.Checked && m_trueColor)
         LightenGlyph(bitmap, m_dimLevel);
-    if (!enabled) {
+    if (!state.Enabled) {
         GreyGlyph(bitmap, m_grayLevel);
         LightenGlyph(bitmap, 40);
     }
-    if (selected && enabled && !checked)
-        PaintGlyphShadow(bitmap, canvas, x + 2, y + 2, DarkenColor(m_palette.SelectFill, 50));
-    canvas.DrawTransparent(x, y, bitmap, TransparentColor(bitmap));
 }

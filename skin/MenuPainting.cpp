@@ -13,9 +13,74 @@ QString ShortcutText(const QAction *item)
     return item->shortcut().toString(QKeySequence::NativeText).trimmed();
 }
 
+ItemState MenuItemState(const QAction *item, bool selected)
+{
+    const QWidget *parent = MenuItem::Parent(item);
+    const auto *menu = qobject_cast<const QMenu *>(parent);
+    ItemState state;
+    state.Selected = selected;
+    state.Enabled = item->isEnabled();
+    state.Checked = item->isChecked();
+    state.BarItem = qobject_cast<const QMenuBar *>(parent) != nullptr;
+    state.RightToLeft = parent && parent->layoutDirection() == Qt::RightToLeft;
+    state.IsDefault = menu && menu->defaultAction() == item;
+    return state;
+}
+
+// The icon column on the side the item reads from.
+TRect IconColumn(const TRect &r, int iconWidth, const ItemState &state)
+{
+    return state.RightToLeft ? TRect{r.Right - iconWidth, r.Top, r.Right, r.Bottom}
+                             : TRect{r.Left, r.Top, r.Left + iconWidth, r.Bottom};
+}
+
+// The check mark's box: around the glyph, widened for a glyph wider than the column, or a
+// 10 x 10 box in the middle of the column; one pixel higher on the bar.
+TRect MarkRect(const TRect &iconColumn, int glyphWidth, int iconWidth, const ItemState &state)
+{
+    TRect mark{iconColumn.Left + 1, iconColumn.Top + 2, iconColumn.Right - 3, iconColumn.Bottom - 2};
+    if (glyphWidth == 0) {
+        mark.Left = iconColumn.Left + (iconColumn.Width() - 10) / 2;
+        mark.Top = iconColumn.Top + (iconColumn.Height() - 10) / 2;
+        mark.Right = mark.Left + 10;
+        mark.Bottom = mark.Top + 10;
+    }
+    if (glyphWidth > iconWidth) {
+        if (state.RightToLeft)
+            mark.Left = mark.Right - glyphWidth;
+        else
+            mark.Right = mark.Left + glyphWidth;
+    }
+    if (state.BarItem) {
+        --mark.Top;
+        --mark.Bottom;
+    }
+    return mark;
+}
+
+// The caption's room: past the icon column (4 pixels on the bar) or past a wider glyph. A bar
+// item without a glyph takes the whole item; with one, 5 pixels more towards the glyph.
+TRect TextRect(const TRect &r, int glyphWidth, int iconWidth, const ItemState &state)
+{
+    if (state.BarItem && glyphWidth == 0)
+        return r;
+    const int indent = state.BarItem ? 4 : iconWidth;
+    TRect text = r;
+    if (state.RightToLeft)
+        text.Right = r.Right - glyphWidth < r.Right - indent ? r.Right - glyphWidth - 8 : r.Right - indent;
+    else
+        text.Left = r.Left + glyphWidth > r.Left + indent ? r.Left + glyphWidth + 4 : r.Left + indent;
+    if (state.BarItem && state.RightToLeft)
+        text.Right += 5;
+    else if (state.BarItem)
+        text.Left -= 5;
+    return text;
+}
+
 } // namespace
 
-// A top-level item of the form's main menu, known by its parent's name as the form knows it.
+// A top-level item of the form's menu bar. A bar that carries the object name of the form's
+// menu bar counts as it, so that a bar standing in for it measures its items alike.
 bool TFlatSkin::IsFormBarItem(const QAction *item) const
 {
     const QMenuBar *formMenu = FormMainMenu(m_ownerForm);
@@ -45,7 +110,8 @@ QSize TFlatSkin::GetItemImageSize(const QAction *item) const
     return size;
 }
 
-// Bar items get the 8 extra pixels the classic desktop adds to them on its NT family.
+// The form's bar items are 8 pixels wider: the bar leaves no space between its items, so
+// these pixels keep the captions apart.
 void TFlatSkin::SkinMeasureItem(QAction *item, SkinCanvas &canvas, int &width, int &height)
 {
     if (!m_active)
@@ -99,97 +165,73 @@ void TFlatSkin::SkinDrawItem(QAction *item, SkinCanvas &canvas, const TRect &rec
     if (!m_active)
         return;
     RefreshPalette(canvas);
-    const QWidget *parent = MenuItem::Parent(item);
-    const bool separator = MenuItem::IsSeparator(item);
-    const bool barItem = qobject_cast<const QMenuBar *>(parent) != nullptr;
-    const bool rightToLeft = parent && parent->layoutDirection() == Qt::RightToLeft;
-    const bool enabled = item->isEnabled();
+    const ItemState state = MenuItemState(item, selected);
     canvas.Font = m_font;
     TRect r = rect;
     r.Bottom += 1;
-    const QString caption = QStringLiteral(" ") + item->text();
-
     QImage glyph = ItemGlyph(item, canvas);
-    const bool hasGlyph = glyph.width() > 0;
-    const int glyphWidth = hasGlyph ? glyph.width() : 0;
+    const int glyphWidth = glyph.isNull() ? 0 : glyph.width();
+    const TRect iconColumn = IconColumn(r, m_iconWidth, state);
 
-    const TRect iconColumn = rightToLeft ? TRect{r.Right - m_iconWidth, r.Top, r.Right, r.Bottom}
-                                         : TRect{r.Left, r.Top, r.Left + m_iconWidth, r.Bottom};
-    TRect mark{iconColumn.Left + 1, iconColumn.Top + 2, iconColumn.Right - 3, iconColumn.Bottom - 2};
-    if (!hasGlyph) { // a 10 x 10 box in the middle of the icon column
-        mark.Left = iconColumn.Left + (iconColumn.Width() - 10) / 2;
-        mark.Top = iconColumn.Top + (iconColumn.Height() - 10) / 2;
-        mark.Right = mark.Left + 10;
-        mark.Bottom = mark.Top + 10;
-    }
-    if (glyphWidth > m_iconWidth) {
-        if (rightToLeft)
-            mark.Left = mark.Right - glyphWidth;
-        else
-            mark.Right = mark.Left + glyphWidth;
-    }
-    if (barItem) {
-        --mark.Top;
-        --mark.Bottom;
-    }
+    PaintItemBackground(canvas, r, iconColumn, state);
+    canvas.Font.Color = state.Enabled ? m_font.Color : m_disabledColor;
+    if (selected && m_drawSelect)
+        PaintItemHighlight(canvas, r, state);
+    PaintCheckMark(item, state, MarkRect(iconColumn, glyphWidth, m_iconWidth, state), canvas, glyphWidth > 0);
+    PaintItemGlyph(item, canvas, glyph, iconColumn, state);
+    PaintItemText(item, canvas, TextRect(r, glyphWidth, m_iconWidth, state), state);
 
-    const int textIndent = barItem ? 4 : m_iconWidth;
-    TRect textRect{r.Left, r.Top, r.Right, r.Bottom};
-    if (rightToLeft)
-        textRect.Right = r.Right - glyphWidth < r.Right - textIndent ? r.Right - glyphWidth - 8 : r.Right - textIndent;
-    else
-        textRect.Left = r.Left + glyphWidth > r.Left + textIndent ? r.Left + glyphWidth + 4 : r.Left + textIndent;
-    if (barItem && !hasGlyph)
-        textRect = r;
-    else if (barItem && rightToLeft)
-        textRect.Right += 5;
-    else if (barItem)
-        textRect.Left -= 5;
+    QWidget *window = canvas.Window();
+    if (m_flatMenu && !state.BarItem && window && window->window() != m_ownerForm)
+        PaintFlatMenuFrame(canvas, state.RightToLeft);
+    RehookMenuLevel(item);
+}
 
-    if (barItem) {
+// The bar's own face on the bar; below it the gradient, or the menu's face beside the icon
+// column's.
+void TFlatSkin::PaintItemBackground(SkinCanvas &canvas, const TRect &r, const TRect &iconColumn,
+                                    const ItemState &state)
+{
+    if (state.BarItem) {
         canvas.FillRect(r, m_palette.BarFace);
     } else if (m_trueColor && m_gradient) {
-        FillIconGradient(canvas, {r.Left, r.Top, r.Right + 2, r.Bottom}, rightToLeft);
+        FillIconGradient(canvas, {r.Left, r.Top, r.Right + 2, r.Bottom}, state.RightToLeft);
     } else {
         canvas.FillRect(r, m_palette.MenuFace);
         canvas.FillRect(iconColumn, m_palette.IconFace);
     }
-    canvas.Font.Color = enabled ? m_font.Color : m_disabledColor;
+}
 
-    if (selected && m_drawSelect) {
-        if (barItem) {
-            PaintBarHighlight(canvas, rightToLeft, m_menuBarColor, r);
-        } else if (enabled) {
-            const TRect highlight{r.Left, r.Top + 1, m_flatMenu ? r.Right - 1 : r.Right, r.Bottom - 1};
-            canvas.Brush.Color = m_palette.SelectFill;
-            canvas.Brush.Style = TBrushStyle::Solid;
-            canvas.Pen = {m_palette.SelectFrame, 1, TPenStyle::Solid};
-            canvas.Rectangle(highlight);
-        }
+// A disabled item below the bar is never highlighted; under a flat frame the highlight keeps
+// off the rightmost column.
+void TFlatSkin::PaintItemHighlight(SkinCanvas &canvas, const TRect &r, const ItemState &state)
+{
+    if (state.BarItem) {
+        PaintBarHighlight(canvas, state.RightToLeft, m_menuBarColor, r);
+        return;
     }
-    PaintCheckMark(item, selected, mark, canvas, hasGlyph, enabled);
-    PaintItemGlyph(item, canvas, glyph, iconColumn, selected, false, enabled, item->isChecked(), barItem, rightToLeft);
+    if (!state.Enabled)
+        return;
+    canvas.Brush = {m_palette.SelectFill, TBrushStyle::Solid};
+    canvas.Pen = {m_palette.SelectFrame, 1, TPenStyle::Solid};
+    canvas.Rectangle({r.Left, r.Top + 1, m_flatMenu ? r.Right - 1 : r.Right, r.Bottom - 1});
+}
 
-    if (separator) {
-        PaintSeparator(canvas, textRect, rightToLeft);
+// A separator's line, or the caption with its shortcut three pixels in from the icon column.
+void TFlatSkin::PaintItemText(const QAction *item, SkinCanvas &canvas, TRect textRect, const ItemState &state)
+{
+    if (MenuItem::IsSeparator(item)) {
+        PaintSeparator(canvas, textRect, state.RightToLeft);
+        return;
+    }
+    unsigned flags = 0;
+    if (state.RightToLeft) {
+        textRect.Right -= 3;
+        flags = DT_RIGHT | DT_RTLREADING;
     } else {
-        unsigned flags = 0;
-        if (rightToLeft) {
-            textRect.Right -= 3;
-            flags = DT_RIGHT | DT_RTLREADING;
-        } else {
-            textRect.Left += 3;
-        }
-        const auto *menu = qobject_cast<const QMenu *>(parent);
-        const bool isDefault = menu && menu->defaultAction() == item;
-        PaintItemCaption(item, caption, flags, m_font, rightToLeft, barItem, isDefault, enabled, selected, textRect,
-                         canvas, ShortcutText(item));
+        textRect.Left += 3;
     }
-
-    QWidget *window = canvas.Window();
-    if (m_flatMenu && !barItem && window && window->window() != m_ownerForm)
-        PaintFlatMenuFrame(canvas, rightToLeft);
-    RehookMenuLevel(item);
+    PaintItemCaption(QStringLiteral(" ") + item->text(), flags, m_font, state, textRect, canvas, ShortcutText(item));
 }
 
 void TFlatSkin::PaintSeparator(SkinCanvas &canvas, const TRect &tr, bool rightToLeft)
@@ -230,15 +272,17 @@ void TFlatSkin::PaintBarHighlight(SkinCanvas &canvas, bool rightToLeft, TColor b
 }
 
 // A disabled item's mark is filled with whatever brush the background left.
-void TFlatSkin::PaintCheckMark(const QAction *item, bool selected, const TRect &k, SkinCanvas &canvas, bool hasGlyph,
-                               bool enabled)
+void TFlatSkin::PaintCheckMark(const QAction *item, const ItemState &state, const TRect &k, SkinCanvas &canvas,
+                               bool hasGlyph)
 {
-    if (!item->isChecked())
+    if (!state.Checked)
         return;
     canvas.Brush.Style = TBrushStyle::Solid;
-    if (enabled)
-        canvas.Brush.Color = selected ? m_palette.CheckFillHot : m_palette.CheckFill;
-    const auto pen = [&](TColor color) { canvas.Pen = {enabled ? color : m_palette.DisabledText, 1, TPenStyle::Solid}; };
+    if (state.Enabled)
+        canvas.Brush.Color = state.Selected ? m_palette.CheckFillHot : m_palette.CheckFill;
+    const auto pen = [&](TColor color) {
+        canvas.Pen = {state.Enabled ? color : m_palette.DisabledText, 1, TPenStyle::Solid};
+    };
     if (MenuItem::IsRadioItem(item)) {
         pen(m_palette.SelectFrame);
         if (hasGlyph)
@@ -265,36 +309,43 @@ void TFlatSkin::PaintCheckMark(const QAction *item, bool selected, const TRect &
     }
 }
 
-void TFlatSkin::PaintItemCaption(const QObject *, const QString &text, unsigned flags, const TFont &font,
-                                 bool rightToLeft, bool barItem, bool isDefault, bool enabled, bool selected,
+void TFlatSkin::PaintItemCaption(const QString &text, unsigned flags, const TFont &font, const ItemState &state,
                                  const TRect &rect, SkinCanvas &canvas, const QString &shortcut)
 {
-    TRect tr = rect;
-    TColor color = font.Color;
+    const TColor color = CaptionColor(canvas, font, state);
     canvas.Font = font;
-    if (selected)
-        color = m_palette.SelectText;
-    if (!enabled)
-        color = m_palette.DisabledText;
-    if (barItem && selected && m_useSystemColors)
-        color = ContrastTextColor(canvas, m_palette.IconFace);
     canvas.Font.Color = color;
+    TRect tr = rect;
     tr.Top += (tr.Height() - canvas.TextHeight(QStringLiteral("W"))) / 2;
-    if (isDefault && enabled) {
+    if (state.IsDefault && state.Enabled) {
         PaintSoftCaption(canvas, text, tr, flags);
         canvas.Font.Color = color;
     }
     canvas.DrawText(text, tr, flags);
-    if (shortcut.isEmpty())
-        return;
-    canvas.Font.Color = m_trueColor ? DarkenColor(color, -40) : color;
-    TRect shortcutRect = tr;
+    if (!shortcut.isEmpty())
+        PaintShortcut(canvas, shortcut, tr, flags, state.RightToLeft);
+}
+
+TColor TFlatSkin::CaptionColor(const SkinCanvas &canvas, const TFont &font, const ItemState &state) const
+{
+    if (state.BarItem && state.Selected && m_useSystemColors)
+        return ContrastTextColor(canvas, m_palette.IconFace);
+    if (!state.Enabled)
+        return m_palette.DisabledText;
+    return state.Selected ? m_palette.SelectText : font.Color;
+}
+
+// Ten pixels in from the far edge, in a lighter shade of the caption's colour.
+void TFlatSkin::PaintShortcut(SkinCanvas &canvas, const QString &shortcut, TRect tr, unsigned flags, bool rightToLeft)
+{
+    if (m_trueColor)
+        canvas.Font.Color = DarkenColor(canvas.Font.Color, -40);
     if (rightToLeft) {
-        shortcutRect.Left += 10;
-        canvas.DrawText(shortcut + QStringLiteral(" "), shortcutRect, flags & ~DT_RIGHT);
+        tr.Left += 10;
+        canvas.DrawText(shortcut + QStringLiteral(" "), tr, flags & ~DT_RIGHT);
     } else {
-        shortcutRect.Right -= 10;
-        canvas.DrawText(shortcut + QStringLiteral(" "), shortcutRect, flags | DT_RIGHT);
+        tr.Right -= 10;
+        canvas.DrawText(shortcut + QStringLiteral(" "), tr, flags | DT_RIGHT);
     }
 }
 

@@ -59,20 +59,20 @@ int MenuStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const
     }
 }
 
-// The framework's size is what the item's handler starts from.
+// Qt's own size is what the item's handler starts from.
 QSize MenuStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                                   const QWidget *widget) const
 {
-    const QSize framework = QProxyStyle::sizeFromContents(type, option, size, widget);
+    const QSize qtSize = QProxyStyle::sizeFromContents(type, option, size, widget);
     QAction *item = IsItem(type) ? ItemOf(option) : nullptr;
     const MenuItemEvents *events = item ? MenuItemEvents::Find(item) : nullptr;
     if (!events || !events->OnMeasureItem)
-        return framework;
+        return qtSize;
     const auto measure = events->OnMeasureItem; // the handler may hand out new handlers
     QImage scratch(1, 1, QImage::Format_RGB32);
     SkinCanvas canvas(scratch, const_cast<QWidget *>(widget));
-    int width = framework.width();
-    int height = framework.height();
+    int width = qtSize.width();
+    int height = qtSize.height();
     measure.Call(item, canvas, width, height);
     return QSize(width, height);
 }
@@ -88,44 +88,59 @@ void MenuStyle::drawControl(ControlElement element, const QStyleOption *option, 
     }
     const auto draw = events->OnDrawItem;
     auto *window = const_cast<QWidget *>(widget);
-    MenuSurface &surface = MenuSurface::Of(window, baseStyle());
+    MenuSurface &surface = MenuSurface::Of(window, baseStyle(), DevicePixelRatio(*painter));
     {
         SkinCanvas canvas(surface.Image, window);
         draw.Call(item, canvas, TRect::FromQRect(option->rect), IsSelected(element, option, widget));
     }
-    painter->drawImage(option->rect.topLeft(), surface.Image, option->rect);
+    surface.Show(*painter, option->rect);
 }
 
-// The border shows what the items drew there: the flat frame, or the framework's own.
+// The border shows what the items drew there: the flat frame, or Qt's own.
 void MenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                               const QWidget *widget) const
 {
     const MenuSurface *surface = element == PE_FrameMenu && widget ? MenuSurface::Find(widget) : nullptr;
-    if (surface && surface->Image.size() == widget->size())
-        painter->drawImage(0, 0, surface->Image);
+    if (surface && surface->Covers(widget, DevicePixelRatio(*painter)))
+        surface->Show(*painter, widget->rect());
     else
         QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
-MenuSurface &MenuSurface::Of(QWidget *window, const QStyle *framework)
+MenuSurface &MenuSurface::Of(QWidget *window, const QStyle *qtStyle, qreal devicePixelRatio)
 {
     MenuSurface *surface = Find(window);
     if (!surface)
         surface = new MenuSurface(window);
-    if (surface->Image.size() == window->size())
+    if (surface->Covers(window, devicePixelRatio))
         return *surface;
-    surface->Image = QImage(window->size(), QImage::Format_RGB32);
+    surface->Image = DeviceImage(window->size(), devicePixelRatio);
     QPainter painter(&surface->Image);
     QStyleOptionMenuItem panel;
     panel.initFrom(window);
     panel.rect = window->rect();
-    framework->drawPrimitive(QStyle::PE_PanelMenu, &panel, &painter, window);
+    qtStyle->drawPrimitive(QStyle::PE_PanelMenu, &panel, &painter, window);
     QStyleOptionFrame frame;
     frame.initFrom(window);
     frame.rect = window->rect();
     frame.lineWidth = ClassicMenuBorder;
-    framework->drawPrimitive(QStyle::PE_FrameMenu, &frame, &painter, window);
+    qtStyle->drawPrimitive(QStyle::PE_FrameMenu, &frame, &painter, window);
     return *surface;
+}
+
+bool MenuSurface::Covers(const QWidget *window, qreal devicePixelRatio) const
+{
+    return Image.devicePixelRatio() == devicePixelRatio && Image.deviceIndependentSize().toSize() == window->size();
+}
+
+// The whole image drawn at the window's corner lands pixel for pixel on the device; the clip
+// keeps the part wanted.
+void MenuSurface::Show(QPainter &painter, const QRect &area) const
+{
+    painter.save();
+    painter.setClipRect(area, Qt::IntersectClip);
+    painter.drawImage(0, 0, Image);
+    painter.restore();
 }
 
 MenuSurface *MenuSurface::Find(const QWidget *window)

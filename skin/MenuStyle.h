@@ -31,10 +31,14 @@ public:
 class MenuSurface : public QObject {
     Q_OBJECT
 public:
-    // The window's surface, made or resized to the window as needed; a new one starts with
-    // the framework's own menu background and border.
-    static MenuSurface &Of(QWidget *window, const QStyle *framework);
+    // The window's surface at devicePixelRatio, made anew when the window's size or the
+    // ratio changed; a new one starts with Qt's own menu background and border.
+    static MenuSurface &Of(QWidget *window, const QStyle *qtStyle, qreal devicePixelRatio);
     static MenuSurface *Find(const QWidget *window);
+
+    bool Covers(const QWidget *window, qreal devicePixelRatio) const;
+    // Shows the part of the surface that lies in area.
+    void Show(QPainter &painter, const QRect &area) const;
 
     QImage Image;
 

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QWidget>
+#include <QtMath>
 #include <limits>
 
 namespace {
@@ -31,6 +32,7 @@ SkinCanvas::SkinCanvas(QImage &image, QWidget *window)
     } else {
         m_surface = &image;
     }
+    m_ratio = image.devicePixelRatio();
 }
 
 SkinCanvas::SkinCanvas(QPainter &painter)
@@ -96,7 +98,7 @@ TRect SkinCanvas::Bounds() const
     if (m_window)
         return TRect::FromQRect(m_window->rect());
     if (m_surface)
-        return TRect::FromQRect(m_surface->rect());
+        return TRect::FromQRect(QRect(QPoint(), m_surface->deviceIndependentSize().toSize()));
     const QPaintDevice *device = m_painter->device();
     return device ? TRect{0, 0, device->width(), device->height()} : TRect{};
 }
@@ -230,23 +232,33 @@ void SkinCanvas::Polyline(std::initializer_list<QPoint> points)
         LineTo(point->x(), point->y());
 }
 
+// Non-antialiased fills round their edges to the nearest device pixel; reads and single
+// pixels follow the same rule, so that they meet what the fills drew.
+int SkinCanvas::DeviceEdge(int v) const
+{
+    return qRound(v * m_ratio);
+}
+
 TColor SkinCanvas::Pixel(int x, int y) const
 {
-    if (!m_surface || !m_surface->valid(x, y))
+    if (!m_surface || x < 0 || y < 0 || !m_surface->valid(DeviceEdge(x), DeviceEdge(y)))
         return CLR_INVALID;
-    return FromQRgb(m_surface->pixel(x, y));
+    return FromQRgb(m_surface->pixel(DeviceEdge(x), DeviceEdge(y)));
 }
 
 // Written straight into an image: pixel-by-pixel glyph work stays cheap. The painter, if
 // any is active on the same image, draws into the same memory, so the order holds.
 void SkinCanvas::SetPixel(int x, int y, TColor color)
 {
-    if (m_surface) {
-        if (m_surface->valid(x, y))
-            m_surface->setPixel(x, y, DeviceColor(color).rgb());
+    if (!m_surface) {
+        Painter().fillRect(QRect(x, y, 1, 1), DeviceColor(color));
         return;
     }
-    Painter().fillRect(QRect(x, y, 1, 1), DeviceColor(color));
+    const QRgb rgb = DeviceColor(color).rgb();
+    for (int deviceY = DeviceEdge(y); deviceY < DeviceEdge(y + 1); ++deviceY)
+        for (int deviceX = DeviceEdge(x); deviceX < DeviceEdge(x + 1); ++deviceX)
+            if (m_surface->valid(deviceX, deviceY))
+                m_surface->setPixel(deviceX, deviceY, rgb);
 }
 
 int SkinCanvas::TextWidth(const QString &text) const
@@ -298,4 +310,18 @@ void SkinCanvas::DrawAnd(int x, int y, const QImage &bitmap)
     painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     painter.drawImage(x, y, bitmap.convertToFormat(QImage::Format_RGB32));
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+QImage DeviceImage(const QSize &logicalSize, qreal devicePixelRatio)
+{
+    QImage image(qCeil(logicalSize.width() * devicePixelRatio), qCeil(logicalSize.height() * devicePixelRatio),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
+}
+
+// A widget's painter gets the screen's ratio, or that of the image the widget is rendered into.
+qreal DevicePixelRatio(const QPainter &painter)
+{
+    return painter.deviceTransform().m11();
 }

@@ -64,13 +64,17 @@ constexpr TColor CLR_INVALID = 0xFFFFFFFF;
 // rectangles and ellipses are symmetric pixel for pixel. Shapes are rasterised here, so
 // every pixel is known; QPainter only copies pixels, fills spans and draws text.
 //
+// Coordinates are logical pixels. On a device of more pixels (a device pixel ratio above
+// 1) each logical pixel is a block of whole device pixels, one or two at a ratio of 1.5,
+// so that lines stay crisp, while text is drawn at the device's own resolution.
+//
 // Like the classic canvas it keeps a pen, a brush and a font that the operations use and
 // leave as they are. Colours may be system colours; on a device of fewer colours every
 // colour is first mapped to the nearest one the device shows.
 class SkinCanvas {
 public:
-    // Draws into image and reads its pixels. An image of a palette format (8 bits or fewer
-    // per pixel) is drawn in its own colours.
+    // Draws into image and reads its pixels, at the image's device pixel ratio. An image of
+    // a palette format (8 bits or fewer per pixel) is drawn in its own colours.
     explicit SkinCanvas(QImage &image);
     // An image that stands for the surface of window: the canvas reports the window's
     // depth and Window() returns it.
@@ -106,7 +110,9 @@ public:
     void LineTo(int x, int y);
     void Polyline(std::initializer_list<QPoint> points);
 
-    TColor Pixel(int x, int y) const; // CLR_INVALID outside the readable surface
+    // A logical pixel reads as the first device pixel of its block; CLR_INVALID outside the
+    // readable surface.
+    TColor Pixel(int x, int y) const;
     void SetPixel(int x, int y, TColor color);
 
     // Text in the canvas font: widths are the sum of advances, the height is the font's.
@@ -124,6 +130,8 @@ public:
 
 private:
     QPainter &Painter();
+    // Where QPainter puts the edge of a fill at logical coordinate v on the surface's device.
+    int DeviceEdge(int v) const;
     QColor DeviceColor(TColor color) const;
     void FillSpan(int y, int x0, int x1, const QColor &color); // x0..x1-1 on row y
     void FillShape(const TRect &r, int cornerWidth, int cornerHeight);
@@ -136,4 +144,10 @@ private:
     QPainter *m_painter = nullptr;   // borrowed or owned
     std::unique_ptr<QPainter> m_ownPainter;
     QPoint m_position;
+    qreal m_ratio = 1; // device pixels per logical pixel of the surface
 };
+
+// An image of logicalSize for a device of devicePixelRatio, whose pixels are the device's.
+QImage DeviceImage(const QSize &logicalSize, qreal devicePixelRatio);
+// The device pixels per logical pixel of what painter draws on.
+qreal DevicePixelRatio(const QPainter &painter);

@@ -9,7 +9,8 @@
 
 namespace {
 
-// The classic desktop scheme, by system colour index, for the colours no palette role holds.
+// The grey scheme the skin was drawn for, by system colour index, for the colours no palette
+// role holds.
 constexpr std::array<TColor, 31> ClassicScheme = {
     RGB(212, 208, 200), RGB(58, 110, 165),  RGB(10, 36, 106),   RGB(128, 128, 128), RGB(212, 208, 200),
     RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),

@@ -5,8 +5,9 @@
 
 class SkinCanvas;
 
-// A colour as the skin stores it: RGB laid out as 0x00BBGGRR (red in the low byte), or a
-// reference to a system colour, 0xFF0000nn, resolved when it is used.
+// A colour of the skin: RGB with red in the low byte (0x00BBGGRR), or a system colour
+// (0xFF0000nn, nn its index) that is looked up at each use, so that the skin follows a
+// change of the application's palette at its next painting.
 using TColor = quint32;
 
 constexpr TColor RGB(int r, int g, int b)
@@ -41,7 +42,7 @@ constexpr TColor clSilver = 0xC0C0C0;
 constexpr TColor clWhite = 0xFFFFFF;
 
 // The RGB value of a colour; a system colour is looked up in the application's palette
-// where a palette role matches it, otherwise in the classic desktop scheme.
+// where a palette role matches it, otherwise in the grey scheme the skin was drawn for.
 TColor ColorToRGB(TColor color);
 
 QColor ToQColor(TColor color);

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QPalette>
+#include <QWidget>
+#include <QtMath>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -86,4 +88,43 @@ inline QImage PaletteImage(int width, int height)
     image.setColorTable(SixteenColours());
     image.fill(15);
     return image;
+}
+
+// widget as a screen of ratio device pixels per pixel shows it.
+inline QImage RenderedAt(QWidget *widget, qreal ratio)
+{
+    QImage image(qCeil(widget->width() * ratio), qCeil(widget->height() * ratio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    widget->render(&image);
+    return image;
+}
+
+// Whether every device pixel of the pixel at x, y of an image at twice the resolution has
+// color: a line drawn there is crisp.
+inline bool BlockIs(const QImage &doubled, int x, int y, TColor color)
+{
+    for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx)
+            if (PixelOf(doubled, 2 * x + dx, 2 * y + dy) != Rgb{color})
+                return false;
+    return true;
+}
+
+// How many pixels of area, in an image at twice the resolution, hold the edge of a stroke of
+// ink finer than a pixel: some of their device pixels are ink, not all. Text drawn at the
+// device's resolution has many; text drawn at half of it and enlarged, blocky or blurred,
+// has next to none.
+inline int SharpInkBlocks(const QImage &doubled, const QRect &area, TColor ink)
+{
+    int sharp = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            int inked = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx)
+                    inked += PixelOf(doubled, 2 * x + dx, 2 * y + dy) == Rgb{ink};
+            sharp += inked > 0 && inked < 4;
+        }
+    return sharp;
 }

@@ -4,6 +4,7 @@
 #include "skin/MenuItems.h"
 #include "tests/ControlSkinFixture.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <functional>
 
@@ -147,6 +148,28 @@ TEST_F(ControlSkinTest, ADefaultButtonsCaptionIsSoftened)
     byDefault->setDefault(true);
     Activate();
     EXPECT_NE(Shot(plain), Shot(byDefault)) << "soft passes beside the text";
+}
+
+TEST_F(ControlSkinTest, AtTwiceThePixelsAButtonsLinesAreCrispAndItsCaptionAsSharpAsQtsText)
+{
+    const QRect place(10, 10, 75, 25);
+    Make<TBitBtn>(place, QStringLiteral("Cancel"));
+    Make<QLabel>(place.translated(0, 40), QStringLiteral("Cancel"))->setAlignment(Qt::AlignCenter);
+    Activate();
+    const QImage doubled = RenderedAt(&form, 2);
+    const int arc = 5;
+    for (int y = place.top() + arc; y < place.bottom() - arc; ++y) {
+        EXPECT_TRUE(BlockIs(doubled, place.left(), y, OutLine)) << "the outline at y " << y;
+        EXPECT_TRUE(BlockIs(doubled, place.left() + 1, y, SurfaceNormal)) << "the surface at y " << y;
+    }
+    for (int x = place.left() + arc; x < place.right() - arc; ++x) {
+        EXPECT_TRUE(BlockIs(doubled, x, place.bottom() - 1, BottomLine)) << "the bottom line at x " << x;
+        EXPECT_TRUE(BlockIs(doubled, x, place.bottom(), OutLine)) << "the outline at x " << x;
+    }
+    const int skinText = SharpInkBlocks(doubled, place.adjusted(3, 3, -3, -3), clBlack);
+    const int qtText = SharpInkBlocks(doubled, place.translated(0, 40), clBlack);
+    ASSERT_GT(qtText, 0);
+    EXPECT_GE(2 * skinText, qtText) << skinText << " against Qt's " << qtText;
 }
 
 TEST_F(ControlSkinTest, AGlyphButtonLaysOutGlyphAndCaptionTogether)

@@ -169,6 +169,42 @@ TEST(SkinCanvasTest, ReadsAndWritesSinglePixelsOfItsImage)
     EXPECT_EQ(Rgb{borrowed.Pixel(0, 0)}, Rgb{CLR_INVALID}) << "a painter's device is not read";
 }
 
+TEST(SkinCanvasTest, AtOneAndAHalfDevicePixelsAPixelIsABlockOfOneOrTwoWholeOnes)
+{
+    QImage lines = DeviceImage({9, 9}, 1.5);
+    lines.fill(Qt::white);
+    QImage pixels = lines.copy();
+    {
+        SkinCanvas canvas(lines);
+        EXPECT_EQ(canvas.Bounds(), (TRect{0, 0, 9, 9}));
+        canvas.Pen = {PenRgb, 1, TPenStyle::Solid};
+        canvas.Polyline({{0, 4}, {9, 4}});
+        canvas.Polyline({{4, 0}, {4, 9}});
+        EXPECT_EQ(Rgb{canvas.Pixel(8, 4)}, Rgb{PenRgb});
+        EXPECT_EQ(Rgb{canvas.Pixel(8, 5)}, Rgb{clWhite});
+    }
+    {
+        SkinCanvas canvas(pixels);
+        for (int i = 0; i < 9; ++i) {
+            canvas.SetPixel(i, 4, PenRgb);
+            canvas.SetPixel(4, i, PenRgb);
+        }
+    }
+    EXPECT_EQ(Picture(pixels), Picture(lines)) << "single pixels land where the lines do";
+    int penRows = 0;
+    for (int y = 0; y < lines.height(); ++y) {
+        int pen = 0;
+        for (int x = 0; x < lines.width(); ++x) {
+            const TColor pixel = FromQRgb(lines.pixel(x, y));
+            ASSERT_TRUE(pixel == PenRgb || pixel == clWhite) << "no blended colour at " << x << ", " << y;
+            pen += pixel == PenRgb;
+        }
+        penRows += pen == lines.width();
+        EXPECT_TRUE(pen == lines.width() || pen == 1 || pen == 2) << "row " << y;
+    }
+    EXPECT_TRUE(penRows == 1 || penRows == 2);
+}
+
 TEST(SkinCanvasTest, DrawsTextWithAccessKeysAlignedAndClippedToItsRectangle)
 {
     QImage plain = FilledImage(60, 20);

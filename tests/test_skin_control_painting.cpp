@@ -223,6 +223,42 @@ TEST_F(ControlSkinTest, GroupBoxesAreRedrawnWithTheCaptionOnAGapOfTheirTopEdge)
     EXPECT_EQ(At(flat, 5, middle + 1), Rgb{FaceShadow});
 }
 
+TEST_F(ControlSkinTest, NothingOfQtsOwnTitleShowsBesideTheCaption)
+{
+    const QString caption = QStringLiteral("Name and Address");
+    QGroupBox *enabled = Make<QGroupBox>({10, 10, 200, 60}, caption);
+    QGroupBox *disabled = Make<QGroupBox>({10, 80, 200, 60}, caption);
+    disabled->setEnabled(false); // Qt etches a disabled title one pixel right and down
+    Activate();
+    const QFontMetrics metrics(enabled->font());
+    const int captionRight = 9 + metrics.horizontalAdvance(caption);
+    for (QGroupBox *box : {enabled, disabled}) {
+        const QImage shot = Shot(box);
+        for (int y = metrics.height() / 2 + 2; y < metrics.height() + 2; ++y)
+            for (int x = captionRight; x < captionRight + 8; ++x)
+                ASSERT_EQ(PixelOf(shot, x, y), Rgb{BtnFaceRgb}) << "at " << x << ", " << y;
+    }
+}
+
+TEST_F(ControlSkinTest, AtOneAndAHalfDevicePixelsNothingOfQtsOwnFrameShows)
+{
+    const QRect place(10, 10, 200, 60);
+    QGroupBox *box = Make<QGroupBox>(place, QStringLiteral("Box"));
+    Activate();
+    const QList<TColor> qtsOwn = {FromQRgb(box->palette().light().color().rgb()),
+                                  FromQRgb(box->palette().dark().color().rgb())};
+    const QImage shot = RenderedAt(&form, 1.5);
+    // The edges' bands below the caption, in device pixels.
+    const QRect device(qRound(place.x() * 1.5), qRound(place.y() * 1.5), qRound(place.width() * 1.5),
+                       qRound(place.height() * 1.5));
+    const int band = 6, below = 30;
+    for (int y = device.top() + below; y <= device.bottom(); ++y)
+        for (int x = device.left(); x <= device.right(); ++x) {
+            const bool inBand = x < device.left() + band || x > device.right() - band || y > device.bottom() - band;
+            ASSERT_FALSE(inBand && qtsOwn.contains(PixelOf(shot, x, y).value)) << "at " << x << ", " << y;
+        }
+}
+
 TEST_F(ControlSkinTest, EditsAndMemosGetAOnePixelFlatFrame)
 {
     auto *edit = Make<QLineEdit>({10, 10, 100, 21});

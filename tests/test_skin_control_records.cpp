@@ -43,6 +43,54 @@ protected:
     }
 };
 
+// Notes what the record of its control had made of each event of one type when the control
+// got it; installed before the skin, it sees the event as the control handles it.
+class ReactionWatcher : public QObject {
+public:
+    ReactionWatcher(QWidget *control, QEvent::Type type, std::function<bool(const TControlSubClass *)> state)
+        : m_control(control)
+        , m_type(type)
+        , m_state(std::move(state))
+    {
+        control->installEventFilter(this);
+    }
+    QList<bool> seen;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            seen << m_state(TControlSubClass::Of(m_control));
+        return false;
+    }
+
+private:
+    QWidget *m_control;
+    QEvent::Type m_type;
+    std::function<bool(const TControlSubClass *)> m_state;
+};
+
+// Counts the events of one type that reach a widget.
+class Arrivals : public QObject {
+public:
+    Arrivals(QWidget *widget, QEvent::Type type)
+        : m_type(type)
+    {
+        widget->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == m_type;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
+
 // Clicks near the left edge, where a check box has its box.
 void SendMouse(QWidget *control, QEvent::Type type)
 {
@@ -292,6 +340,60 @@ TEST_F(ControlSkinTest, ADoubleClickCountsAsASecondPress)
         EXPECT_FALSE(TControlSubClass::Of(b.button)->IsMouseDown()) << b.what;
     }
     EXPECT_FALSE(static_cast<QCheckBox *>(buttons[0].button)->isChecked()) << "checked and unchecked";
+}
+
+TEST_F(ControlSkinTest, TheControlHandlesAnEventBeforeItsRecordReactsToIt)
+{
+    const auto hot = [](const TControlSubClass *record) { return record->IsHot(); };
+    const struct {
+        const char *what;
+        QEvent::Type type;
+        std::function<bool(const TControlSubClass *)> state;
+        std::function<void(QWidget *)> send;
+    } cases[] = {
+        {"the mouse entering", QEvent::Enter, hot, [](QWidget *c) { Send(c, QEvent::Enter); }},
+        {"the focus", QEvent::FocusIn, hot,
+         [](QWidget *c) {
+             QFocusEvent focus(QEvent::FocusIn);
+             QApplication::sendEvent(c, &focus);
+         }},
+        {"a press", QEvent::MouseButtonPress, [](const TControlSubClass *r) { return r->IsMouseDown(); },
+         [](QWidget *c) { SendMouse(c, QEvent::MouseButtonPress); }},
+        {"the space key", QEvent::KeyPress, [](const TControlSubClass *r) { return r->IsSpaceDown(); },
+         [](QWidget *c) { SendKey(c, QEvent::KeyPress, false); }},
+    };
+    QList<QWidget *> controls;
+    QList<ReactionWatcher *> watchers;
+    for (const auto &c : cases) {
+        controls << Make<QCheckBox>({10, 10 + 20 * int(controls.size()), 100, 17});
+        watchers << new ReactionWatcher(controls.last(), c.type, c.state);
+    }
+    Activate();
+    for (int i = 0; i < controls.size(); ++i) {
+        cases[i].send(controls[i]);
+        EXPECT_EQ(watchers[i]->seen, QList<bool>{false}) << cases[i].what << ": the control had it first, once";
+        EXPECT_TRUE(cases[i].state(TControlSubClass::Of(controls[i]))) << cases[i].what << ": then the record";
+    }
+    qDeleteAll(watchers);
+}
+
+TEST_F(ControlSkinTest, AnEventTheControlIgnoresReachesItsParentOnce)
+{
+    auto *panel = Make<TPanel>({10, 10, 100, 50});
+    Activate();
+    const struct {
+        const char *what;
+        QEvent::Type type;
+        std::function<void()> send;
+    } cases[] = {
+        {"a press", QEvent::MouseButtonPress, [&] { SendMouse(panel, QEvent::MouseButtonPress); }},
+        {"the space key", QEvent::KeyPress, [&] { SendKey(panel, QEvent::KeyPress, false); }},
+    };
+    for (const auto &c : cases) {
+        Arrivals atForm(&form, c.type);
+        c.send();
+        EXPECT_EQ(atForm.count, 1) << c.what;
+    }
 }
 
 TEST_F(ControlSkinTest, ChangingTheCheckStateTakesTheHotLookAway)

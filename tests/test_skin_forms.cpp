@@ -12,7 +12,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QStyleFactory>
 #include <QToolBar>
+#include <QToolButton>
 
 using namespace ControlColours;
 
@@ -96,6 +98,46 @@ TEST_F(SkinnedFormsTest, TheMainWindowPaintsItsFieldsBoxesPanelAndLinkButtonsBut
     auto *search = Find<QLineEdit>("edtSearch");
     search->setFocus();
     EXPECT_EQ(ControlSkinTest::At(search, 0, 10), Rgb{SelectFrameLit}) << "the search box with the focus";
+}
+
+TEST_F(SkinnedFormsTest, TheMainWindowsMemosTakeTheXPFillAsItsEditsDo)
+{
+    OpenShown();
+    QApplication::processEvents();
+    EXPECT_EQ(ControlSkinTest::At(Find<QLineEdit>("edtName"), 200, 10), Rgb{SurfaceNormal});
+    for (const char *name : {"memAddress", "memNotes"}) {
+        auto *memo = Find<QPlainTextEdit>(name);
+        EXPECT_EQ(ControlSkinTest::At(memo, 200, memo->height() - 5), Rgb{SurfaceNormal}) << name;
+    }
+}
+
+TEST_F(SkinnedFormsTest, TheToolBarsButtonsStandOnItsWholeHeightWithTheirHoverFrameWhole)
+{
+    OpenShown();
+    auto *toolBar = Find<QToolBar>("ToolBar1");
+    auto *add = Find<QToolButton>("tbAdd");
+    const auto expectWholeHeight = [toolBar](const char *when) {
+        for (QToolButton *button : toolBar->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!button->isVisible())
+                continue;
+            EXPECT_EQ(button->y(), 0) << button->objectName().toStdString() << when;
+            EXPECT_EQ(button->height(), toolBar->height()) << button->objectName().toStdString() << when;
+        }
+    };
+    expectWholeHeight("");
+    const std::unique_ptr<QStyle> style(QStyleFactory::create(QStringLiteral("Fusion")));
+    toolBar->setStyle(style.get());
+    QApplication::processEvents();
+    expectWholeHeight(" after a change of style");
+    toolBar->setStyle(nullptr);
+    QTest::mouseMove(add);
+    QApplication::processEvents();
+    ASSERT_TRUE(add->underMouse());
+    const QImage hovered = toolBar->grab().toImage();
+    const int x = add->geometry().center().x();
+    const Rgb inside = PixelOf(hovered, x, toolBar->height() - 3);
+    EXPECT_NE(PixelOf(hovered, x, 0), inside) << "the hover frame's top line";
+    EXPECT_NE(PixelOf(hovered, x, toolBar->height() - 1), inside) << "and its bottom line";
 }
 
 TEST_F(SkinnedFormsTest, TheAboutBoxsDefaultButtonIsPainted)

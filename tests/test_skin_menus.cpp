@@ -1,4 +1,5 @@
 #include "skin/FlatSkin.h"
+#include "skin/MenuItems.h"
 #include "skin/MenuStyle.h"
 #include "tests/MainWindowFixture.h"
 #include "tests/SkinFixtures.h"
@@ -72,6 +73,31 @@ TEST_F(SkinnedMenusTest, OpenedMenusShowTheFlatFrameAndTheHighlight)
     EXPECT_EQ(PixelOf(shot, edit.right() - 1, edit.bottom()), Rgb{SelectFrame}) << "the flat menu's narrower highlight";
     const QRect add = contacts->actionGeometry(Item("AddContact1"));
     EXPECT_NE(PixelOf(shot, add.left(), add.top() + 1), Rgb{SelectFrame});
+}
+
+TEST_F(SkinnedMenusTest, AtTwiceThePixelsAnItemsLinesAreCrispAndItsCaptionAsSharpAsQtsText)
+{
+    QMenu *contacts = Menu("Contacts1");
+    SetTag(Item("GotoWebSite1"), 999); // drawn by Qt, beside the skin's items
+    Skin()->SetActive(false);
+    Skin()->SetActive(true);
+    contacts->popup(QPoint(100, 100));
+    contacts->setActiveAction(Item("DEditContact1"));
+    QApplication::processEvents();
+    const QImage doubled = RenderedAt(contacts, 2);
+    contacts->hide();
+
+    const QRect edit = contacts->actionGeometry(Item("DEditContact1"));
+    for (int y = edit.top() + 1; y < edit.bottom(); ++y) {
+        EXPECT_TRUE(BlockIs(doubled, edit.left(), y, SelectFrame)) << "the highlight's frame at y " << y;
+        EXPECT_TRUE(BlockIs(doubled, 0, y, BorderLine)) << "the flat frame at y " << y;
+    }
+    for (int x = edit.left() + 1; x < edit.left() + 20; ++x)
+        EXPECT_TRUE(BlockIs(doubled, x, edit.top() + 1, SelectFrame)) << "the highlight's frame at x " << x;
+    const int skinText = SharpInkBlocks(doubled, edit.adjusted(24, 2, -2, -2), clBlack);
+    const int qtText = SharpInkBlocks(doubled, contacts->actionGeometry(Item("GotoWebSite1")), clBlack);
+    ASSERT_GT(qtText, 0);
+    EXPECT_GE(2 * skinText, qtText) << skinText << " against Qt's " << qtText;
 }
 
 TEST_F(SkinnedMenusTest, TurningTheSkinOffGivesTheFrameworksMenusBack)

@@ -34,11 +34,20 @@ void settle()
         QApplication::processEvents();
 }
 
+// The file for name in folder; on a screen of more pixels per pixel the name says how many,
+// as in main-window@2x.png.
+QString pathFor(const QString &folder, const QString &name)
+{
+    const qreal ratio = qApp->devicePixelRatio();
+    const QString scale = ratio == 1 ? QString() : QStringLiteral("@%1x").arg(ratio);
+    return QDir(folder).filePath(name + scale + QStringLiteral(".png"));
+}
+
 void save(QWidget *window, const QString &folder, const QString &name)
 {
     window->show();
     settle();
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    const QString path = pathFor(folder, name);
     window->grab().save(path);
     std::cout << path.toStdString() << '\n';
 }
@@ -60,7 +69,7 @@ void saveMenus(QMainWindow *window, const QString &folder, const QString &suffix
         if (shot.isNull() || QGuiApplication::platformName() == QStringLiteral("offscreen"))
             shot = menu->grab();
         const QString name = QStringLiteral("menu-") + title->text().remove(QLatin1Char('&')).toLower() + suffix;
-        const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+        const QString path = pathFor(folder, name);
         shot.save(path);
         std::cout << path.toStdString() << '\n';
         menu->hide();
@@ -122,7 +131,7 @@ void saveImportSummary(Tfrm_Main *window, const QString &folder, const QString &
         QPixmap shot = window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
         if (shot.isNull() || QGuiApplication::platformName() == QStringLiteral("offscreen"))
             shot = box->grab();
-        const QString path = QDir(folder).filePath(QStringLiteral("import-summary.png"));
+        const QString path = pathFor(folder, QStringLiteral("import-summary"));
         shot.save(path);
         std::cout << path.toStdString() << '\n';
         box->close();
@@ -156,6 +165,7 @@ int main(int argc, char *argv[])
     Tfrm_Main main(data.path());
     main.findChild<QLineEdit *>(QStringLiteral("edtSearch"))->setText(QStringLiteral("an"));
     save(&main, folder, QStringLiteral("main-window"));
+    const QString annaKey = main.DisplayedContactKey(); // before the import shows another contact
     saveMenus(&main, folder, QString());
     main.findChild<TFlatSkin *>()->SetActive(false);
     saveMenus(&main, folder, QStringLiteral("-framework"));
@@ -167,7 +177,7 @@ int main(int argc, char *argv[])
     save(&add, folder, QStringLiteral("editor-add"));
 
     Tfrm_ContactInfo edit;
-    edit.ContactKey = main.DisplayedContactKey();
+    edit.ContactKey = annaKey;
     edit.ContactName = QStringLiteral("Anna Berg");
     edit.SetTag(Tfrm_ContactInfo::EditMode);
     edit.LoadContact();

@@ -77,7 +77,7 @@ void Tfrm_Main::createToolBar()
     CoolBar1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     CoolBar1->setGeometry(0, 0, ClientWidth, 40);
 
-    ToolBar1 = new QToolBar(CoolBar1);
+    ToolBar1 = new TToolBar(CoolBar1);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setGeometry(2, 2, ClientWidth - 4, 36);
     ToolBar1->setIconSize(QSize(16, 16));
