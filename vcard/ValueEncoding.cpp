@@ -1,5 +1,7 @@
 #include "vcard/ValueEncoding.h"
 
+#include <QStringEncoder>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -130,27 +132,47 @@ void AppendUtf8(QByteArray &out, QStringView text)
         *to++ = char(c.unicode());
 }
 
+// One pass, written straight into room made in out beforehand: no unit of UTF-16 takes more
+// than three bytes, escaped or encoded. ASCII, most of what a file holds, goes across byte
+// for byte; each run of other characters is encoded as a whole.
 void AppendEscaped(QByteArray &out, const QString &text)
 {
-    // The characters escaped are ASCII, so the text between them never splits a character.
-    const QStringView view(text);
-    qsizetype from = 0; // the text since here is not yet in out
-    for (qsizetype i = 0; i < view.size(); ++i) {
-        const char16_t c = view[i].unicode();
-        if (c != u'\\' && c != u';' && c != u',' && c != u'\r' && c != u'\n')
+    const qsizetype at = out.size();
+    out.resize(at + 3 * text.size());
+    char *to = out.data() + at;
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const QChar *c = text.constData();
+    const QChar *const end = c + text.size();
+    while (c < end) {
+        if (c->unicode() >= 0x80) {
+            const QChar *const runStart = c;
+            while (c < end && c->unicode() >= 0x80)
+                ++c;
+            to = utf8.appendToBuffer(to, QStringView(runStart, c));
             continue;
-        AppendUtf8(out, view.mid(from, i - from));
-        if (c == u'\r' || c == u'\n') {
-            out += "\\n";
-            if (c == u'\r' && i + 1 < view.size() && view[i + 1] == u'\n')
-                ++i;
-        } else {
-            out += '\\';
-            out += char(c);
         }
-        from = i + 1;
+        const char ascii = char(c->unicode());
+        switch (ascii) {
+        case '\r':
+            if (c + 1 < end && *(c + 1) == u'\n')
+                ++c;
+            [[fallthrough]];
+        case '\n':
+            *to++ = '\\';
+            *to++ = 'n';
+            break;
+        case '\\':
+        case ';':
+        case ',':
+            *to++ = '\\';
+            *to++ = ascii;
+            break;
+        default:
+            *to++ = ascii;
+        }
+        ++c;
     }
-    AppendUtf8(out, view.mid(from));
+    out.truncate(to - out.constData());
 }
 
 } // namespace ValueEncoding
