@@ -25,6 +25,42 @@ void PainterSurface::SetFont(const QFont &font, const QColor &color)
     m_plainFont.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
     m_painter.setFont(m_shapedFont);
     m_painter.setPen(color);
+    TakeAsciiAdvances();
+}
+
+namespace {
+
+constexpr char16_t FirstPrintable = u' ';
+constexpr char16_t LastPrintable = u'~';
+
+bool isPrintableAscii(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= FirstPrintable && c <= LastPrintable; });
+}
+
+// Every printable character, and the pairs that fonts most often kern.
+const QString AdvanceProbe = [] {
+    QString probe = QStringLiteral("AVAWATAYFALTLVLWLYPATaTeToVaVeVoWaWeWoYaYeYoff fi fl r. y, '' \"\"");
+    for (char16_t c = FirstPrintable; c <= LastPrintable; ++c)
+        probe += QChar(c);
+    return probe;
+}();
+
+} // namespace
+
+// Measuring is a tenth of a long printout. Text without shaping has no kerning and no
+// ligatures, so the width of printable ASCII, most of what a printout holds, is the sum of
+// its characters' advances; a font for which the sum differs from Qt's own measure on the
+// probe is measured as any other text.
+void PainterSurface::TakeAsciiAdvances()
+{
+    const QFontMetricsF metrics(m_plainFont);
+    for (char16_t c = FirstPrintable; c <= LastPrintable; ++c)
+        m_asciiAdvances[c - FirstPrintable] = metrics.horizontalAdvance(QChar(c));
+    qreal sum = 0;
+    for (const QChar c : AdvanceProbe)
+        sum += m_asciiAdvances[c.unicode() - FirstPrintable];
+    m_asciiAdds = qRound(sum) == QFontMetrics(m_plainFont).horizontalAdvance(AdvanceProbe);
 }
 
 // Shaping is most of the cost of a printout, and text in Latin letters needs none: it is
@@ -49,7 +85,12 @@ int PainterSurface::AverageCharWidth() const
 QSize PainterSurface::MeasureText(const QString &text) const
 {
     const QFontMetrics metrics(FontFor(text));
-    return QSize(metrics.horizontalAdvance(text), metrics.height());
+    if (!m_asciiAdds || !isPrintableAscii(text))
+        return QSize(metrics.horizontalAdvance(text), metrics.height());
+    qreal width = 0;
+    for (const QChar c : text)
+        width += m_asciiAdvances[c.unicode() - FirstPrintable];
+    return QSize(qRound(width), metrics.height());
 }
 
 void PainterSurface::DrawText(const QPoint &topLeft, const QString &text)

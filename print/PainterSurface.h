@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <array>
+
 class QPagedPaintDevice;
 
 // The print surface of a paged device: the spool file of a printer, or a PDF file.
@@ -25,9 +27,14 @@ public:
 
 private:
     const QFont &FontFor(const QString &text) const;
+    void TakeAsciiAdvances();
 
     QPagedPaintDevice &m_device;
     QPainter m_painter;
     QFont m_shapedFont; // the font set, for this device
     QFont m_plainFont; // the same, without shaping
+    // The advance of each printable ASCII character in the plain font, and whether adding
+    // them gives the width Qt measures for such a text.
+    std::array<qreal, 95> m_asciiAdvances{};
+    bool m_asciiAdds = false;
 };

@@ -12,6 +12,8 @@
 #include <QTextBoundaryFinder>
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 bool IsOneCharacter(const QString &text)
@@ -94,4 +96,33 @@ TEST(PainterSurfaceTest, MeasuresLatinTextUnshapedAndEveryOtherScriptShaped)
         EXPECT_EQ(surface.MeasureText(c.text).width(), c.shape ? shapedWidth : unshapedWidth) << c.text.toStdString();
     }
     surface.EndJob();
+}
+
+// Printable ASCII is measured by adding its characters' advances: the width must be the one
+// Qt gives the whole unshaped text, at every resolution a printer may have.
+TEST(PainterSurfaceTest, MeasuresPrintableAsciiToTheWidthQtGivesIt)
+{
+    std::mt19937 random(1234);
+    std::uniform_int_distribution<int> length(1, 80);
+    std::uniform_int_distribution<int> character(0x20, 0x7e);
+    for (const int resolution : {300, 600, 1200}) {
+        QTemporaryDir folder;
+        QPdfWriter pdf(folder.filePath("out.pdf"));
+        pdf.setResolution(resolution);
+        PainterSurface surface(pdf);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPointSize(12);
+        surface.SetFont(font, Qt::black);
+        QFont unshaped(font, &pdf);
+        unshaped.setStyleStrategy(QFont::PreferNoShaping);
+        const QFontMetrics metrics(unshaped);
+        for (int i = 0; i < 2000; ++i) {
+            QString text;
+            for (int n = length(random); n > 0; --n)
+                text += QChar(char16_t(character(random)));
+            ASSERT_EQ(surface.MeasureText(text), QSize(metrics.horizontalAdvance(text), metrics.height()))
+                << resolution << " dpi: " << text.toStdString();
+        }
+        surface.EndJob();
+    }
 }
