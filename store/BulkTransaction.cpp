@@ -9,8 +9,9 @@ namespace {
 constexpr qint64 LongestMilliseconds = 250;
 } // namespace
 
-BulkTransaction::BulkTransaction(QString connectionName)
+BulkTransaction::BulkTransaction(QString connectionName, std::function<void()> committed)
     : m_connectionName(std::move(connectionName))
+    , m_committed(std::move(committed))
 {
     begin();
 }
@@ -45,4 +46,17 @@ void BulkTransaction::Commit()
     if (!db.commit())
         throw DatabaseError(db.lastError().text());
     m_open = false;
+    if (m_committed)
+        m_committed();
+}
+
+void BulkTransaction::CommitAfter(const std::function<void()> &inserts)
+{
+    try {
+        inserts();
+    } catch (...) {
+        Commit();
+        throw;
+    }
+    Commit();
 }

@@ -57,15 +57,11 @@ void Tfrm_Main::ImportMessengerContacts()
     const std::unique_ptr<IMessengerContacts> contacts = messenger->get_MyContacts();
     const qint32 count = contacts->get_Count();
     BulkTransaction transaction(DM_Main->connectionName());
-    try {
+    transaction.CommitAfter([&] {
         for (qint32 i = 0; i < count; ++i) {
             SqlText = ImportedRow(*contacts->Item(i));
             ExecQuery(DM_Main->qry_Pub, SqlText);
             transaction.CommitIfDue();
         }
-    } catch (...) {
-        transaction.Commit();
-        throw;
-    }
-    transaction.Commit();
+    });
 }

@@ -65,24 +65,15 @@ void Tfrm_Main::ImportvCardContacts(const QString &path, ImportSummary &summary)
     if (!file.open(QIODevice::ReadOnly))
         throw PelmoraError(fileFailure("read", path, file.errorString()));
     VCardReader reader(file);
-    BulkTransaction transaction(DM_Main->connectionName());
-    const auto keep = [&] {
-        transaction.Commit();
-        summary.Kept();
-    };
-    try {
+    BulkTransaction transaction(DM_Main->connectionName(), [&summary] { summary.Kept(); });
+    transaction.CommitAfter([&] {
         for (VCard card; reader.Read(card);) {
             InsertCardContact(card, summary);
-            if (transaction.CommitIfDue())
-                summary.Kept();
+            transaction.CommitIfDue();
         }
-    } catch (const PelmoraError &) {
-        keep();
-        throw;
-    }
+    });
     if (!reader.FoundCard())
         throw PelmoraError(QStringLiteral("\"%1\" is not a vCard file").arg(QDir::toNativeSeparators(path)));
-    keep();
     summary.SetUnknownCharsets(reader.UnknownCharsets());
 }
 
