@@ -38,6 +38,23 @@ int bind(sqlite3_stmt *statement, int index, const CellValue &value)
     return sqlite3_bind_null(statement, index);
 }
 
+// The statement prepared on the named connection with its values bound; finalized when the
+// holder goes, also when binding fails.
+StatementHolder prepared(const QString &connectionName, const SqlStatement &sql)
+{
+    sqlite3 *db = SqliteHandle(connectionName);
+    const QByteArray text = sql.text.toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK)
+        throwEngineError(db);
+    StatementHolder statement(raw, sqlite3_finalize);
+    for (int i = 0; i < sql.values.size(); ++i) {
+        if (bind(statement.get(), i + 1, sql.values.at(i)) != SQLITE_OK)
+            throwEngineError(db);
+    }
+    return statement;
+}
+
 } // namespace
 
 StaticQuery::StaticQuery(QString connectionName)
@@ -56,29 +73,11 @@ void StaticQuery::Close()
     m_row = 0;
 }
 
-sqlite3_stmt *StaticQuery::prepare() const
-{
-    sqlite3 *db = SqliteHandle(m_connectionName);
-    const QByteArray text = m_sql.text.toUtf8();
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
-        throwEngineError(db);
-    for (int i = 0; i < m_sql.values.size(); ++i) {
-        if (bind(statement, i + 1, m_sql.values.at(i)) != SQLITE_OK) {
-            const DatabaseError error(QString::fromUtf8(sqlite3_errmsg(db)));
-            sqlite3_finalize(statement);
-            throw error;
-        }
-    }
-    return statement;
-}
-
 void StaticQuery::Open()
 {
     Close();
     try {
-        const StatementHolder statement(prepare(), sqlite3_finalize);
-        fetch(statement.get());
+        fetch(prepared(m_connectionName, m_sql).get());
     } catch (...) {
         Close();
         throw;
@@ -113,7 +112,7 @@ void StaticQuery::fetch(sqlite3_stmt *statement)
 int StaticQuery::ExecSQL()
 {
     Close();
-    const StatementHolder statement(prepare(), sqlite3_finalize);
+    const StatementHolder statement = prepared(m_connectionName, m_sql);
     int step;
     while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
     }

@@ -47,8 +47,6 @@ public:
     CellValue Cell(int field) const;
 
 private:
-    // The prepared statement of SQL() with its values bound; the caller finalizes it.
-    sqlite3_stmt *prepare() const;
     void fetch(sqlite3_stmt *statement);
     size_t cellAt(int field) const;
 
