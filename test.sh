@@ -16,7 +16,8 @@ ensure_packages "${BUILD_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev 
 
 jobs=$(nproc)
 # Warnings fail this build; the sanitizer build below only looks for faults at run time.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+# The benchmarks are built here too, so that a change that breaks one is seen.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DPELMORA_BENCHMARKS=ON >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 

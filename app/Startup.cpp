@@ -4,7 +4,7 @@
 #include "app/SingleInstance.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
-#include "ui/Look.h"
+#include "desktop/Look.h"
 #include "ui/main/Uni_Main.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "print/PrintSurface.h"
 
 #include "print/DefaultPrinter.h"
-#include "store/Seam.h"
+#include "desktop/Seam.h"
 
 namespace {
 Seam<std::unique_ptr<PrintSurface>(const QString &)> Factory(BeginDefaultPrinterJob);

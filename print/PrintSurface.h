@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Errors.h"
+#include "desktop/Errors.h"
 
 #include <QPoint>
 #include <QSize>

@@ -2,7 +2,7 @@
 
 #include "skin/MenuItems.h"
 #include "skin/MenuStyle.h"
-#include "store/Errors.h"
+#include "desktop/Errors.h"
 
 #include <QApplication>
 #include <QMenu>

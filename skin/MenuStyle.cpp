@@ -1,7 +1,7 @@
 #include "skin/MenuStyle.h"
 
 #include "skin/MenuItems.h"
-#include "skin/SkinCanvas.h"
+#include "skin/canvas/SkinCanvas.h"
 
 #include <QPainter>
 #include <QStyleOptionMenuItem>

@@ -1,6 +1,6 @@
 #include "store/BulkTransaction.h"
 
-#include "store/Errors.h"
+#include "store/DatabaseError.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

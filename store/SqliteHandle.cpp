@@ -1,6 +1,6 @@
 #include "store/SqliteHandle.h"
 
-#include "store/Errors.h"
+#include "store/DatabaseError.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>

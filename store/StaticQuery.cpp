@@ -1,6 +1,6 @@
 #include "store/StaticQuery.h"
 
-#include "store/Errors.h"
+#include "store/DatabaseError.h"
 #include "store/SqliteHandle.h"
 
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
 #include "store/Uni_DM.h"
 
 #include "resources/Glyphs.h"
-#include "store/Errors.h"
+#include "store/DatabaseError.h"
 #include "store/Uni_Function.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "store/Uni_Function.h"
 
 #include "store/ContactTable.h"
-#include "store/Errors.h"
-#include "store/MessageBoxes.h"
+#include "desktop/Errors.h"
+#include "desktop/MessageBoxes.h"
 #include "store/StaticQuery.h"
 
 #include <QUuid>

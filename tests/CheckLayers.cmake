@@ -1,15 +1,31 @@
-# cmake -DSOURCE_DIR=... -P CheckLayers.cmake: fails when a file of the program includes one of
-# a higher layer, so that the arrows between the folders keep running one way.
+# cmake -DSOURCE_DIR=... -P CheckLayers.cmake: fails when a file of the program includes a file
+# of a layer it does not stand on, so that the arrows between the folders keep running one way.
 #
-# The layers from the top: start-up, the windows, the printout, the messenger import and the
-# vCard codec they run, the skin, the controls it paints, the canvas it paints through, the store, and the
-# program's pictures. A file may include files of its own layer and of the layers below it.
-# Tests and tools stand above them all and are not checked.
-set(layers app ui print import vcard skin controls canvas store resources)
+# Each layer with the layers it may include, besides its own. From the top: start-up; the
+# windows; the sync engine over the store, the vCard codec and the CardDAV client; the
+# printout; the messenger; the vCard codec; the CardDAV client, which knows HTTP and XML but no
+# contact, table or window; the skin, the controls it paints and the canvas it paints through;
+# the store; the desktop's services (boxes, the error report, the opener, the look); the
+# program's pictures. Tests and tools stand above them all and are not checked.
+set(uses_app      ui sync print messenger vcard carddav skin controls canvas store desktop resources)
+set(uses_ui       sync print messenger vcard carddav skin controls canvas store desktop resources)
+set(uses_sync     vcard carddav store desktop)
+set(uses_print    store desktop resources)
+set(uses_messenger desktop)
+set(uses_vcard    store desktop)
+set(uses_carddav  "")
+set(uses_skin     controls canvas desktop resources)
+set(uses_controls "")
+set(uses_canvas   "")
+set(uses_store    desktop resources)
+set(uses_desktop  resources)
+set(uses_resources "")
+cmake_policy(VERSION 3.25)
+set(layers app ui sync print messenger vcard carddav skin controls canvas store desktop resources)
 
 # The layer of a file or an include, by its path from the source folder; empty when it is none.
 function(layer_of path result)
-    if(path MATCHES "^skin/(SkinCanvas|Rasterise|SkinColors)\\.")
+    if(path MATCHES "^skin/canvas/")
         set(${result} canvas PARENT_SCOPE)
         return()
     endif()
@@ -30,7 +46,6 @@ foreach(folder IN LISTS layers)
     file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
     foreach(source IN LISTS sources)
         layer_of("${source}" own)
-        list(FIND layers ${own} ownRank)
         file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
         foreach(line IN LISTS includes)
             string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" included "${line}")
@@ -40,11 +55,8 @@ foreach(folder IN LISTS layers)
             layer_of("${included}" theirs)
             if(theirs STREQUAL "")
                 string(APPEND faults "  ${source} includes \"${included}\", which is in no layer\n")
-                continue()
-            endif()
-            list(FIND layers ${theirs} theirRank)
-            if(theirRank LESS ownRank)
-                string(APPEND faults "  ${source} (${own}) includes ${included} (${theirs}, a higher layer)\n")
+            elseif(NOT theirs STREQUAL own AND NOT theirs IN_LIST uses_${own})
+                string(APPEND faults "  ${source} (${own}) includes ${included} (${theirs}, not a layer it stands on)\n")
             endif()
         endforeach()
     endforeach()

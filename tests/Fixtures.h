@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "store/MessageBoxes.h"
+#include "desktop/MessageBoxes.h"
 #include "tests/StandIn.h"
 
 #include <ostream>

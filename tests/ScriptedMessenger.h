@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/MessengerAPI_TLB.h"
+#include "messenger/MessengerAPI_TLB.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Shell.h"
+#include "desktop/Shell.h"
 #include "tests/StandIn.h"
 #include "ui/FileDialogs.h"
 #include "ui/ShowModal.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "skin/SkinCanvas.h"
-#include "skin/SkinColors.h"
+#include "skin/canvas/SkinCanvas.h"
+#include "skin/canvas/SkinColors.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 
 
 #include "tests/Offscreen.h"
-#include "ui/Look.h"
+#include "desktop/Look.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

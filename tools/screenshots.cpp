@@ -6,7 +6,7 @@
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
 #include "ui/FileDialogs.h"
-#include "ui/Look.h"
+#include "desktop/Look.h"
 #include "ui/about/Uni_About.h"
 #include "ui/editor/Uni_ContactInfo.h"
 #include "ui/main/Uni_Main.h"

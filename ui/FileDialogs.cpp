@@ -1,6 +1,6 @@
 #include "ui/FileDialogs.h"
 
-#include "store/Seam.h"
+#include "desktop/Seam.h"
 
 #include <QDir>
 #include <QFileDialog>

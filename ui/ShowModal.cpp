@@ -1,6 +1,6 @@
 #include "ui/ShowModal.h"
 
-#include "store/Seam.h"
+#include "desktop/Seam.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "vcard/LineSource.h"
 
-#include "store/Errors.h"
+#include "desktop/Errors.h"
 
 #include <QIODevice>
 

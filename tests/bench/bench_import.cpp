@@ -7,10 +7,10 @@
 #include "store/ContactsFile.h"
 #include "PrivateSessionBus.h"
 #include "tests/ScriptedMessenger.h"
-#include "store/MessageBoxes.h"
+#include "desktop/MessageBoxes.h"
 #include "store/Uni_DM.h"
 #include "tests/Offscreen.h"
-#include "ui/Look.h"
+#include "desktop/Look.h"
 #include "ui/main/StatusBar.h"
 #include "ui/main/Uni_Main.h"
 

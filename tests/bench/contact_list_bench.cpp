@@ -9,7 +9,7 @@
 #include "tests/EditorDriver.h"
 #include "tests/Fixtures.h"
 #include "tests/Offscreen.h"
-#include "ui/Look.h"
+#include "desktop/Look.h"
 #include "ui/main/CodeListBox.h"
 #include "ui/main/ContactList.h"
 #include "ui/main/Uni_Main.h"

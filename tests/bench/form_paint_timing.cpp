@@ -9,7 +9,7 @@
 #include "store/ContactsFile.h"
 #include "skin/FlatSkin.h"
 #include "store/Uni_DM.h"
-#include "ui/Look.h"
+#include "desktop/Look.h"
 #include "ui/about/Uni_About.h"
 #include "ui/editor/Uni_ContactInfo.h"
 #include "ui/main/Uni_Main.h"

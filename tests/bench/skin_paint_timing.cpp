@@ -11,7 +11,7 @@
 #include "store/ContactsFile.h"
 #include "skin/FlatSkin.h"
 #include "store/Uni_DM.h"
-#include "ui/Look.h"
+#include "desktop/Look.h"
 #include "ui/main/Uni_Main.h"
 
 #include <QApplication>

@@ -6,11 +6,11 @@
 //   vcard-timing [IMPORT-CARDS] [EXPORT-CONTACTS]
 
 #include "store/ContactsFile.h"
-#include "store/MessageBoxes.h"
+#include "desktop/MessageBoxes.h"
 #include "store/Uni_DM.h"
 #include "tests/Offscreen.h"
 #include "ui/FileDialogs.h"
-#include "ui/Look.h"
+#include "desktop/Look.h"
 #include "ui/main/Uni_Main.h"
 
 #include <QAction>

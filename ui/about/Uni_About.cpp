@@ -3,11 +3,11 @@
 #include "controls/Controls.h"
 #include "resources/Glyphs.h"
 #include "skin/FormSkin.h"
-#include "store/ErrorReport.h"
-#include "store/Shell.h"
+#include "desktop/ErrorReport.h"
+#include "desktop/Shell.h"
 #include "ui/FormBuilder.h"
 #include "ui/LinkCommands.h"
-#include "ui/Look.h"
+#include "desktop/Look.h"
 #include "ui/ShowModal.h"
 
 #include <QFrame>

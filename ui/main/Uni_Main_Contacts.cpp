@@ -2,7 +2,7 @@
 // changed the table reloads the list and shows the contact concerned.
 #include "ui/main/Uni_Main.h"
 
-#include "store/MessageBoxes.h"
+#include "desktop/MessageBoxes.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
 #include "ui/ScopedForm.h"

@@ -1,7 +1,7 @@
 // The main window's import of the signed-in messenger user's contact list.
 #include "ui/main/Uni_Main.h"
 
-#include "import/MessengerAPI_TLB.h"
+#include "messenger/MessengerAPI_TLB.h"
 #include "store/BulkTransaction.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"

@@ -4,8 +4,8 @@
 
 #include "store/BulkTransaction.h"
 #include "store/ContactTable.h"
-#include "store/ErrorReport.h"
-#include "store/Errors.h"
+#include "desktop/ErrorReport.h"
+#include "desktop/Errors.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
 #include "ui/ContactFields.h"

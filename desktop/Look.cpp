@@ -1,0 +1,46 @@
+#include "desktop/Look.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QIcon>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
+
+namespace {
+
+// Every size the icon was drawn in, so that no size is scaled from another.
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const QFileInfo &picture : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
+        icon.addFile(picture.filePath());
+    return icon;
+}
+
+} // namespace
+
+void SetUpApplication(QApplication &app)
+{
+    QApplication::setApplicationName(QStringLiteral("Pelmora"));
+    // The task bar finds the menu entry, and with it the name and icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(PELMORA_DESKTOP_ID));
+    QApplication::setWindowIcon(programIcon());
+    app.setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    app.setPalette(app.style()->standardPalette());
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    app.setFont(font);
+}
+
+void CentreOnDesktop(QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
