@@ -54,8 +54,8 @@ void SetFieldReadOnly(QWidget *field)
 
 QString TrimControls(const QString &text)
 {
-    int from = 0;
-    int to = text.size();
+    qsizetype from = 0;
+    qsizetype to = text.size();
     while (from < to && text.at(from).unicode() <= 32)
         ++from;
     while (to > from && text.at(to - 1).unicode() <= 32)

@@ -20,7 +20,7 @@ struct VCardProperty {
     QString Text() const { return components.join(QLatin1Char(';')); }
     // Whether TYPE holds the type, in any letter case.
     bool HasType(const QString &type) const;
-    QString Parameter(const QString &name) const { return parameters.value(name).value(0); }
+    QString Parameter(const QString &parameterName) const { return parameters.value(parameterName).value(0); }
 };
 
 struct VCard {
