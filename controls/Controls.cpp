@@ -130,12 +130,6 @@ void TPanel::SetBorderWidth(int width)
     update();
 }
 
-void TPanel::SetCaption(const QString &caption)
-{
-    m_caption = caption;
-    update();
-}
-
 void TPanel::PaintBevel(QPainter &painter, QRect &r, TPanelBevel bevel) const
 {
     if (bevel == bvNone)
@@ -157,8 +151,6 @@ void TPanel::paintEvent(QPaintEvent *)
     PaintBevel(painter, r, m_bevelOuter);
     r.adjust(m_borderWidth, m_borderWidth, -m_borderWidth, -m_borderWidth);
     PaintBevel(painter, r, m_bevelInner);
-    if (!m_caption.isEmpty())
-        painter.drawText(r, Qt::AlignCenter | Qt::TextShowMnemonic, m_caption);
 }
 
 TControlBar::TControlBar(QWidget *parent)

@@ -21,8 +21,8 @@ public:
     int NumGlyphs() const { return m_numGlyphs; }
     TButtonLayout Layout() const { return m_layout; }
     void SetLayout(TButtonLayout layout) { m_layout = layout; }
-    int Spacing() const { return m_spacing; }
-    void SetSpacing(int spacing) { m_spacing = spacing; }
+    // The pixels between the glyph and the caption; no button here asks for other than 4.
+    int Spacing() const { return 4; }
 
 protected:
     void StoreGlyph(const QImage &glyph, int numGlyphs);
@@ -34,7 +34,6 @@ private:
     QImage m_glyph;
     int m_numGlyphs = 1;
     TButtonLayout m_layout = blGlyphLeft;
-    int m_spacing = 4;
 };
 
 // A push button that shows a small picture (a glyph) beside or instead of its caption.
@@ -84,7 +83,7 @@ private:
 
 enum TPanelBevel { bvNone, bvLowered, bvRaised, bvSpace };
 
-// A container with up to two bevels and a centred caption on its own background.
+// A container with up to two bevels on its own background.
 class TPanel : public QWidget {
     Q_OBJECT
 public:
@@ -97,8 +96,6 @@ public:
     void SetBevelWidth(int width);
     int BorderWidth() const { return m_borderWidth; }
     void SetBorderWidth(int width);
-    QString Caption() const { return m_caption; }
-    void SetCaption(const QString &caption);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -110,7 +107,6 @@ private:
     TPanelBevel m_bevelInner = bvNone;
     int m_bevelWidth = 1;
     int m_borderWidth = 0;
-    QString m_caption;
 };
 
 // What TControlBar draws around a band after OnBandPaint; a handler that paints the band

@@ -2,14 +2,14 @@
 
 CellValue CellValue::FromText(const QString &text)
 {
-    QString sound = text;
-    for (qsizetype i = 0; i < sound.size(); ++i) {
-        if (sound.at(i).isHighSurrogate() && i + 1 < sound.size() && sound.at(i + 1).isLowSurrogate())
+    QString wellFormed = text;
+    for (qsizetype i = 0; i < wellFormed.size(); ++i) {
+        if (wellFormed.at(i).isHighSurrogate() && i + 1 < wellFormed.size() && wellFormed.at(i + 1).isLowSurrogate())
             ++i;
-        else if (sound.at(i).isSurrogate())
-            sound[i] = QChar::ReplacementCharacter;
+        else if (wellFormed.at(i).isSurrogate())
+            wellFormed[i] = QChar::ReplacementCharacter;
     }
-    return FromBytes(Text, sound.toUtf8());
+    return FromBytes(Text, wellFormed.toUtf8());
 }
 
 CellValue CellValue::FromBytes(Kind kind, QByteArray bytes)

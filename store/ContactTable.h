@@ -35,5 +35,32 @@ inline constexpr ContactField ContactFields[] = {
     {"notes", "memNotes", "", "Notes:", 255, FieldLines::Several},
 };
 
-// The name: the text the contact list shows and sorts by.
-inline constexpr const ContactField &NameField = ContactFields[0];
+// The field stored in column; a name that is no column fails to compile where it is
+// evaluated as a constant, so no other list can name a column the table lacks.
+constexpr const ContactField &FieldOfColumn(const char *column)
+{
+    for (const ContactField &field : ContactFields) {
+        const char *a = field.column;
+        const char *b = column;
+        while (*a && *a == *b)
+            ++a, ++b;
+        if (*a == *b)
+            return field;
+    }
+    throw "no such column";
+}
+
+// The fields that other modules treat one by one. The name is the text the contact list
+// shows and sorts by.
+inline constexpr const ContactField &NameField = FieldOfColumn("contactname");
+inline constexpr const ContactField &AddressField = FieldOfColumn("address");
+inline constexpr const ContactField &Home1Field = FieldOfColumn("home1");
+inline constexpr const ContactField &Home2Field = FieldOfColumn("home2");
+inline constexpr const ContactField &Fax1Field = FieldOfColumn("fax1");
+inline constexpr const ContactField &Biz1Field = FieldOfColumn("biz1");
+inline constexpr const ContactField &Biz2Field = FieldOfColumn("biz2");
+inline constexpr const ContactField &Fax2Field = FieldOfColumn("fax2");
+inline constexpr const ContactField &WebsiteField = FieldOfColumn("website");
+inline constexpr const ContactField &Email1Field = FieldOfColumn("email1");
+inline constexpr const ContactField &Email2Field = FieldOfColumn("email2");
+inline constexpr const ContactField &NotesField = FieldOfColumn("notes");

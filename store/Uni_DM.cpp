@@ -46,8 +46,8 @@ bool hasDatabaseHeader(const QString &path)
 // The file keeps the journal mode it has: the rollback journal for files this program's
 // tool made, so that contacts.dat alone holds every saved change whenever no statement
 // runs (users copy, back up and mail that one file), and a read-only file or folder opens.
-// The price is a few disk flushes per commit, 10 to 25 ms a row here; the messenger import,
-// the one place that stores many rows, groups them into few commits (BulkTransaction).
+// The price is a few disk flushes per commit, 10 to 25 ms a row here; the imports, which
+// store many rows, group them into few commits (BulkTransaction).
 void connectTo(QSqlDatabase &db, const QString &path)
 {
     db.close();

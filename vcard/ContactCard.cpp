@@ -1,18 +1,25 @@
 #include "vcard/ContactCard.h"
 
+#include "store/ContactTable.h"
+
 #include <QSet>
 #include <QUuid>
 #include <algorithm>
 
 namespace {
 
-const QString Name = QStringLiteral("contactname");
-const QString Address = QStringLiteral("address");
-const QString Website = QStringLiteral("website");
-const QString Notes = QStringLiteral("notes");
-const QStringList VoiceColumns = {QStringLiteral("home1"), QStringLiteral("home2"), QStringLiteral("biz1"),
-                                  QStringLiteral("biz2")};
-const QStringList FaxColumns = {QStringLiteral("fax1"), QStringLiteral("fax2")};
+QString columnOf(const ContactField &field)
+{
+    return QLatin1String(field.column);
+}
+
+const QString Key = QLatin1String(KeyColumn);
+const QString Name = columnOf(NameField);
+const QString Address = columnOf(AddressField);
+const QString Website = columnOf(WebsiteField);
+const QString Notes = columnOf(NotesField);
+const QStringList VoiceColumns = {columnOf(Home1Field), columnOf(Home2Field), columnOf(Biz1Field), columnOf(Biz2Field)};
+const QStringList FaxColumns = {columnOf(Fax1Field), columnOf(Fax2Field)};
 
 // Names the column a value was written from, where its type and place alone would bring it
 // back into another one: a second work number or e-mail address without a first. Other
@@ -29,22 +36,22 @@ struct TypedColumn {
     QString before;
 };
 
-TypedColumn typed(const char *column, const QStringList &types, const char *before = "")
+TypedColumn typed(const ContactField &field, const QStringList &types, const ContactField *before = nullptr)
 {
-    return {QLatin1String(column), {{QStringLiteral("TYPE"), types}}, QLatin1String(before)};
+    return {columnOf(field), {{QStringLiteral("TYPE"), types}}, before ? columnOf(*before) : QString()};
 }
 
 const QList<TypedColumn> TelephoneColumns = {
-    typed("home1", {QStringLiteral("HOME"), QStringLiteral("VOICE")}),
-    typed("home2", {QStringLiteral("CELL")}),
-    typed("fax1", {QStringLiteral("HOME"), QStringLiteral("FAX")}),
-    typed("biz1", {QStringLiteral("WORK"), QStringLiteral("VOICE")}),
-    typed("biz2", {QStringLiteral("WORK"), QStringLiteral("VOICE")}, "biz1"),
-    typed("fax2", {QStringLiteral("WORK"), QStringLiteral("FAX")}),
+    typed(Home1Field, {QStringLiteral("HOME"), QStringLiteral("VOICE")}),
+    typed(Home2Field, {QStringLiteral("CELL")}),
+    typed(Fax1Field, {QStringLiteral("HOME"), QStringLiteral("FAX")}),
+    typed(Biz1Field, {QStringLiteral("WORK"), QStringLiteral("VOICE")}),
+    typed(Biz2Field, {QStringLiteral("WORK"), QStringLiteral("VOICE")}, &Biz1Field),
+    typed(Fax2Field, {QStringLiteral("WORK"), QStringLiteral("FAX")}),
 };
 const QList<TypedColumn> EmailColumns = {
-    typed("email1", {QStringLiteral("INTERNET")}),
-    typed("email2", {QStringLiteral("INTERNET")}, "email1"),
+    typed(Email1Field, {QStringLiteral("INTERNET")}),
+    typed(Email2Field, {QStringLiteral("INTERNET")}, &Email1Field),
 };
 
 VCardProperty property(const QString &name, const QStringList &components)
@@ -93,8 +100,8 @@ QList<VCardProperty> CardFromContact(const ContactValues &contact)
     card.reserve(16); // more than a contact ever gives, so that the list is made once
     card << property(QStringLiteral("FN"), {contact.value(Name)})
          << property(QStringLiteral("N"), structuredName(contact.value(Name)));
-    if (!contact.value(QStringLiteral("pkcontact")).isEmpty())
-        card << property(QStringLiteral("UID"), {uid(contact.value(QStringLiteral("pkcontact")))});
+    if (!contact.value(Key).isEmpty())
+        card << property(QStringLiteral("UID"), {uid(contact.value(Key))});
     if (!contact.value(Address).isEmpty())
         card << property(QStringLiteral("ADR"), {QString(), QString(), contact.value(Address), QString(), QString(),
                                                  QString(), QString()});
@@ -224,7 +231,7 @@ const QStringList EmailColumnNames = columnsOf(EmailColumns);
 
 // The columns a value may go to, the first empty one taking it: the one it was written
 // from, where it names one of its kind, or those of its kind in order.
-QStringList namedOr(const VCardProperty &value, const QStringList &ofItsKind, const QStringList &otherwise)
+QStringList writtenFromOr(const VCardProperty &value, const QStringList &ofItsKind, const QStringList &otherwise)
 {
     if (!value.parameters.contains(ColumnParameter))
         return otherwise;
@@ -238,14 +245,14 @@ QStringList telephoneColumns(const VCardProperty &number)
 {
     QStringList byType;
     if (number.HasType(QStringLiteral("FAX")))
-        byType = {number.HasType(QStringLiteral("WORK")) ? QStringLiteral("fax2") : QStringLiteral("fax1")};
+        byType = {columnOf(number.HasType(QStringLiteral("WORK")) ? Fax2Field : Fax1Field)};
     else if (number.HasType(QStringLiteral("CELL")))
-        byType = {QStringLiteral("home2")};
+        byType = {columnOf(Home2Field)};
     else if (number.HasType(QStringLiteral("WORK")))
-        byType = {QStringLiteral("biz1"), QStringLiteral("biz2")};
+        byType = {columnOf(Biz1Field), columnOf(Biz2Field)};
     else if (number.HasType(QStringLiteral("HOME")))
-        byType = {QStringLiteral("home1")};
-    return namedOr(number, TelephoneColumnNames, byType);
+        byType = {columnOf(Home1Field)};
+    return writtenFromOr(number, TelephoneColumnNames, byType);
 }
 
 // One card read into the columns; what finds no column becomes a labelled line of the notes.
@@ -289,8 +296,8 @@ private:
                 leftOver << &number;
         }
         for (const VCardProperty *number : leftOver) {
-            const QStringList &free = number->HasType(QStringLiteral("FAX")) ? FaxColumns : VoiceColumns;
-            if (fillFirstEmpty(free, telephoneNumber(*number)))
+            const QStringList &ofItsKind = number->HasType(QStringLiteral("FAX")) ? FaxColumns : VoiceColumns;
+            if (fillFirstEmpty(ofItsKind, telephoneNumber(*number)))
                 m_placed << number;
         }
     }
@@ -333,7 +340,7 @@ private:
         if (property.name == u"URL")
             return fillFirstEmpty({Website}, property.Text());
         if (property.name == u"EMAIL")
-            return fillFirstEmpty(namedOr(property, EmailColumnNames, EmailColumnNames), property.Text());
+            return fillFirstEmpty(writtenFromOr(property, EmailColumnNames, EmailColumnNames), property.Text());
         return false;
     }
 
