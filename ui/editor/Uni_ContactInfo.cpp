@@ -30,14 +30,10 @@ namespace {
 constexpr int ClientWidth = 410;
 constexpr int ClientHeight = 472;
 const char *const TagProperty = "Tag";
-
-// Fixed border with the system menu and the minimise box, no maximise box.
-constexpr Qt::WindowFlags EditorFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 } // namespace
 
 Tfrm_ContactInfo::Tfrm_ContactInfo(QWidget *parent)
-    : QDialog(parent, EditorFlags)
+    : QDialog(parent, Qt::Dialog | FixedBorderHints)
 {
     setObjectName(QStringLiteral("frm_ContactInfo"));
     setWindowTitle(QStringLiteral("Contact Info"));
@@ -52,10 +48,7 @@ Tfrm_ContactInfo::Tfrm_ContactInfo(QWidget *parent)
     lblTitle->setFont(titleFont);
     lblTitle->resize(ClientWidth - 64 - 8, 30);
 
-    createNameAndAddress();
-    createPhoneNumbers();
-    createInternet();
-    createNotes();
+    createContactGroups();
     createButtons();
     for (const ContactField &field : ContactFields)
         SetInputLimit(FieldWidget(this, field), field.limit);
@@ -65,43 +58,15 @@ Tfrm_ContactInfo::Tfrm_ContactInfo(QWidget *parent)
     CentreOnDesktop(this);
 }
 
-void Tfrm_ContactInfo::createNameAndAddress()
+void Tfrm_ContactInfo::createContactGroups()
 {
-    QGroupBox *box = AddGroupBox(this, QStringLiteral("GroupBox1"), QStringLiteral("Name and Address"),
-                                 QRect(9, 44, 393, 114));
-    edtName = AddEdit(box, QStringLiteral("edtName"), QRect(56, 18, 329, 21));
-    memAddress = AddMemo(box, QStringLiteral("memAddress"), QRect(56, 42, 329, 63));
-}
-
-void Tfrm_ContactInfo::createPhoneNumbers()
-{
-    QGroupBox *box = AddGroupBox(this, QStringLiteral("GroupBox2"), QStringLiteral("Phone Numbers"),
-                                 QRect(9, 163, 393, 77));
-    AddPhoneNumbers(box);
-}
-
-void Tfrm_ContactInfo::createInternet()
-{
-    QGroupBox *box = AddGroupBox(this, QStringLiteral("GroupBox3"), QStringLiteral("Internet"), QRect(9, 247, 393, 97));
-    edtWeb = AddEdit(box, QStringLiteral("edtWeb"), QRect(56, 16, 305, 21));
-    edtMail1 = AddEdit(box, QStringLiteral("edtMail1"), QRect(56, 41, 305, 21));
-    edtMail2 = AddEdit(box, QStringLiteral("edtMail2"), QRect(56, 66, 305, 21));
-    const QPixmap mail = Glyphs::Mail();
-    const QString mailHint = QStringLiteral("Send Email to Contact");
-    btnWeb = AddLinkButton(box, QStringLiteral("btnWeb"), Glyphs::Web(),
-                           QStringLiteral("Go to Web Site"), QPoint(364, 16));
-    btnEMail1 = AddLinkButton(box, QStringLiteral("btnEMail1"), mail, mailHint, QPoint(364, 41));
-    btnEMail2 = AddLinkButton(box, QStringLiteral("btnEMail2"), mail, mailHint, QPoint(364, 66));
+    createNameAndAddress(this, QPoint(9, 44));
+    createPhoneNumbers(this, QPoint(9, 163));
+    createInternet(this, QPoint(9, 247), {QRect(), {16, 41, 66}, {QPoint(364, 16), QPoint(364, 41), QPoint(364, 66)}});
+    createNotes(this, QPoint(9, 351));
     connect(btnWeb, &QPushButton::clicked, this, Guarded(this, &Tfrm_ContactInfo::btnWebClick));
     connect(btnEMail1, &QPushButton::clicked, this, Guarded(this, &Tfrm_ContactInfo::btnEMail1Click));
     connect(btnEMail2, &QPushButton::clicked, this, Guarded(this, &Tfrm_ContactInfo::btnEMail2Click));
-}
-
-void Tfrm_ContactInfo::createNotes()
-{
-    QGroupBox *box = AddGroupBox(this, QStringLiteral("GroupBox4"), QStringLiteral("Notes"), QRect(9, 351, 393, 81));
-    AddPicture(box, QStringLiteral("Image1"), Glyphs::Notes(), QPoint(9, 25));
-    memNotes = AddMemo(box, QStringLiteral("memNotes"), QRect(48, 13, 337, 58));
 }
 
 void Tfrm_ContactInfo::createButtons()

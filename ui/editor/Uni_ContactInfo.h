@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/SqlStatement.h"
+#include "ui/ContactForm.h"
 
 #include <QDialog>
 #include <QHash>
@@ -9,15 +10,13 @@
 
 class QKeyEvent;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class TBitBtn;
 
 // The modal editor of one contact. Tag 0 adds a contact under a new key; Tag 1 loads the
 // row of ContactKey and updates it, or stores it anew when the row has gone and the user
 // agrees. It closes with OK (1) only after its statement has run, with cancel (2) by
 // Cancel, Escape on a one-line field or the close box.
-class Tfrm_ContactInfo : public QDialog {
+class Tfrm_ContactInfo : public QDialog, private ContactFormWidgets {
     Q_OBJECT
 public:
     enum Mode { AddMode = 0, EditMode = 1 };
@@ -41,10 +40,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void createNameAndAddress();
-    void createPhoneNumbers();
-    void createInternet();
-    void createNotes();
+    void createContactGroups();
     void createButtons();
     void setTabOrderAcrossGroups();
 
@@ -70,15 +66,6 @@ private:
     QHash<QString, LoadedField> m_loaded;
 
     QLabel *lblTitle = nullptr;
-    QLineEdit *edtName = nullptr;
-    QPlainTextEdit *memAddress = nullptr;
-    QLineEdit *edtWeb = nullptr;
-    QLineEdit *edtMail1 = nullptr;
-    QLineEdit *edtMail2 = nullptr;
-    QPlainTextEdit *memNotes = nullptr;
-    TBitBtn *btnWeb = nullptr;
-    TBitBtn *btnEMail1 = nullptr;
-    TBitBtn *btnEMail2 = nullptr;
     TBitBtn *btnOK = nullptr;
     TBitBtn *btnCancel = nullptr;
 };

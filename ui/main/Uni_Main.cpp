@@ -36,13 +36,10 @@ constexpr int ClientWidth = 562;
 constexpr int ClientHeight = 451;
 const char *const ContactKeyProperty = "ContactKey";
 
-// Fixed border with the system menu and the minimise box only.
-constexpr Qt::WindowFlags MainWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 } // namespace
 
 Tfrm_Main::Tfrm_Main(const QString &databaseFolder, QWidget *parent)
-    : QMainWindow(parent, MainWindowFlags | Qt::WindowStaysOnTopHint)
+    : QMainWindow(parent, Qt::Window | FixedBorderHints | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frm_Main"));
     setWindowTitle(QStringLiteral("Pelmora"));
@@ -52,10 +49,7 @@ Tfrm_Main::Tfrm_Main(const QString &databaseFolder, QWidget *parent)
 
     createToolBar();
     createSearchAndList();
-    createNameAndAddress();
-    createPhoneNumbers();
-    createInternet();
-    createNotes();
+    createContactGroups();
     createStatusBar();
     createMenus();
     AddFormSkin(this);
@@ -130,52 +124,19 @@ void Tfrm_Main::createSearchAndList()
     connect(edtSearch, &QLineEdit::textChanged, this, Guarded(this, &Tfrm_Main::edtSearchChange));
 }
 
-void Tfrm_Main::createNameAndAddress()
+// The details on the right, read-only: their containers are disabled and the fields read
+// like fields.
+void Tfrm_Main::createContactGroups()
 {
-    GroupBox1 = AddGroupBox(centralWidget(), QStringLiteral("GroupBox1"), QStringLiteral("Name and Address"),
-                            QRect(160, 44, 393, 114));
-    edtName = AddEdit(GroupBox1, QStringLiteral("edtName"), QRect(56, 18, 329, 21));
-    memAddress = AddMemo(GroupBox1, QStringLiteral("memAddress"), QRect(56, 42, 329, 63));
-}
-
-void Tfrm_Main::createPhoneNumbers()
-{
-    GroupBox2 = AddGroupBox(centralWidget(), QStringLiteral("GroupBox2"), QStringLiteral("Phone Numbers"),
-                            QRect(160, 161, 393, 77));
-    AddPhoneNumbers(GroupBox2);
-}
-
-void Tfrm_Main::createInternet()
-{
-    GroupBox3 = AddGroupBox(centralWidget(), QStringLiteral("GroupBox3"), QStringLiteral("Internet"),
-                            QRect(160, 245, 393, 97));
-    Panel1 = new TPanel(GroupBox3);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->SetBevelOuter(bvNone);
-    Panel1->setGeometry(2, 15, 367, 80);
-    edtWeb = AddEdit(Panel1, QStringLiteral("edtWeb"), QRect(56, 4, 305, 21));
-    edtMail1 = AddEdit(Panel1, QStringLiteral("edtMail1"), QRect(56, 30, 305, 21));
-    edtMail2 = AddEdit(Panel1, QStringLiteral("edtMail2"), QRect(56, 55, 305, 21));
-    const QString mailHint = QStringLiteral("Send Email to Contact");
-    btnWeb = AddLinkButton(GroupBox3, QStringLiteral("btnWeb"), Glyphs::Web(),
-                           QStringLiteral("Go to Web Site"), QPoint(365, 18));
-    btnEMail2 = AddLinkButton(GroupBox3, QStringLiteral("btnEMail2"), Glyphs::Mail(),
-                              mailHint, QPoint(365, 44));
-    btnEMail1 = AddLinkButton(GroupBox3, QStringLiteral("btnEMail1"), Glyphs::Mail(),
-                              mailHint, QPoint(365, 69));
+    createNameAndAddress(centralWidget(), QPoint(160, 44));
+    createPhoneNumbers(centralWidget(), QPoint(160, 161));
+    createInternet(centralWidget(), QPoint(160, 245),
+                   {QRect(2, 15, 367, 80), {4, 30, 55}, {QPoint(365, 18), QPoint(365, 69), QPoint(365, 44)}});
+    createNotes(centralWidget(), QPoint(160, 349));
     connect(btnWeb, &TBitBtn::clicked, this, Guarded(this, &Tfrm_Main::GotoWebSite1Click));
     connect(btnEMail2, &TBitBtn::clicked, this, Guarded(this, &Tfrm_Main::btnEMail2Click));
     connect(btnEMail1, &TBitBtn::clicked, this, Guarded(this, &Tfrm_Main::SendEMail1Click));
-}
 
-void Tfrm_Main::createNotes()
-{
-    GroupBox4 = AddGroupBox(centralWidget(), QStringLiteral("GroupBox4"), QStringLiteral("Notes"),
-                            QRect(160, 349, 393, 81));
-    AddPicture(GroupBox4, QStringLiteral("Image1"), Glyphs::Notes(), QPoint(9, 25));
-    memNotes = AddMemo(GroupBox4, QStringLiteral("memNotes"), QRect(48, 13, 337, 58));
-
-    // The details only display: their containers are disabled, the fields read like fields.
     for (QWidget *container : {static_cast<QWidget *>(GroupBox1), static_cast<QWidget *>(GroupBox2), static_cast<QWidget *>(Panel1),
                                static_cast<QWidget *>(GroupBox4)}) {
         container->setEnabled(false);

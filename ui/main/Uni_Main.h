@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/SqlStatement.h"
+#include "ui/ContactForm.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -8,24 +9,19 @@
 class ImportSummary;
 class QAction;
 class QFrame;
-class QGroupBox;
 class QKeyEvent;
-class QLabel;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QToolBar;
 class QToolButton;
 class QWidget;
 class StatusBar;
-class TBitBtn;
-class TPanel;
 class TCodeListBox;
 struct VCard;
 
 // The main window: the search box and the contact list on the left, the displayed contact
 // read-only on the right, toolbar above, status bar below, and the menu bar.
-class Tfrm_Main : public QMainWindow {
+class Tfrm_Main : public QMainWindow, private ContactFormWidgets {
     Q_OBJECT
 public:
     // Opens contacts.dat in databaseFolder and fills the list. When the database cannot be
@@ -51,10 +47,7 @@ private:
 
     void createToolBar();
     void createSearchAndList();
-    void createNameAndAddress();
-    void createPhoneNumbers();
-    void createInternet();
-    void createNotes();
+    void createContactGroups();
     void createStatusBar();
     void createMenus();
 
@@ -112,20 +105,6 @@ private:
     QToolBar *ToolBar1 = nullptr;
     QLineEdit *edtSearch = nullptr;
     TCodeListBox *lstContact = nullptr;
-    QGroupBox *GroupBox1 = nullptr;
-    QGroupBox *GroupBox2 = nullptr;
-    QGroupBox *GroupBox3 = nullptr;
-    QGroupBox *GroupBox4 = nullptr;
-    TPanel *Panel1 = nullptr;
-    QLineEdit *edtName = nullptr;
-    QPlainTextEdit *memAddress = nullptr;
-    QLineEdit *edtWeb = nullptr;
-    QLineEdit *edtMail1 = nullptr;
-    QLineEdit *edtMail2 = nullptr;
-    QPlainTextEdit *memNotes = nullptr;
-    TBitBtn *btnWeb = nullptr;
-    TBitBtn *btnEMail1 = nullptr;
-    TBitBtn *btnEMail2 = nullptr;
     StatusBar *sbMain = nullptr;
     QAction *SortbyName1 = nullptr;
     QAction *StayonTop1 = nullptr;
