@@ -2,9 +2,9 @@
 
 #include "app/ContactsFolderSetUp.h"
 #include "app/SingleInstance.h"
+#include "desktop/Look.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
-#include "desktop/Look.h"
 #include "ui/main/Uni_Main.h"
 
 #include <QApplication>

@@ -79,3 +79,18 @@ int ShowMessageBox(BoxKind kind, const QString &caption, const QString &text)
 {
     return Box(kind, caption, text);
 }
+
+void ShowInfo(const QString &text)
+{
+    ShowMessageBox(BoxKind::Info, QStringLiteral("Information"), text);
+}
+
+void ShowError(const QString &text)
+{
+    ShowMessageBox(BoxKind::Error, QStringLiteral("Error"), text);
+}
+
+int AskQuestion(const QString &text)
+{
+    return ShowMessageBox(BoxKind::Question, QStringLiteral("Question"), text) == IDYES ? IDYES : IDNO;
+}

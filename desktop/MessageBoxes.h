@@ -18,3 +18,10 @@ using MessageBoxHandler = std::function<int(BoxKind, const QString &caption, con
 // An empty handler restores the real boxes.
 void SetMessageBoxHandler(MessageBoxHandler handler);
 int ShowMessageBox(BoxKind kind, const QString &caption, const QString &text);
+
+// The three boxes the program's own checks report through, captioned "Information", "Error"
+// and "Question".
+void ShowInfo(const QString &text);
+void ShowError(const QString &text);
+// IDYES or IDNO; the box cannot be closed otherwise.
+int AskQuestion(const QString &text);

@@ -1,7 +1,7 @@
 #include "messenger/MessengerAPI_TLB.h"
 
-#include "messenger/PurpleMessenger.h"
 #include "desktop/Seam.h"
+#include "messenger/PurpleMessenger.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "print/PrintSurface.h"
 
-#include "print/DefaultPrinter.h"
 #include "desktop/Seam.h"
+#include "print/DefaultPrinter.h"
 
 namespace {
 Seam<std::unique_ptr<PrintSurface>(const QString &)> Factory(BeginDefaultPrinterJob);

@@ -1,8 +1,8 @@
 #include "skin/FlatSkin.h"
 
+#include "desktop/Errors.h"
 #include "skin/MenuItems.h"
 #include "skin/MenuStyle.h"
-#include "desktop/Errors.h"
 
 #include <QApplication>
 #include <QMenu>

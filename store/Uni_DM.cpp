@@ -2,6 +2,7 @@
 
 #include "resources/Glyphs.h"
 #include "store/DatabaseError.h"
+#include "store/StaticQuery.h"
 #include "store/Uni_Function.h"
 
 #include <QFile>
@@ -69,8 +70,10 @@ void connectTo(QSqlDatabase &db, const QString &path)
 TDM_Main::TDM_Main(QObject *parent)
     : QObject(parent)
     , m_connectionName(uniqueConnectionName())
-    , qry_Pub(m_connectionName)
-    , qry_Tmp(m_connectionName)
+    , m_pub(std::make_unique<StaticQuery>(m_connectionName))
+    , m_tmp(std::make_unique<StaticQuery>(m_connectionName))
+    , qry_Pub(*m_pub)
+    , qry_Tmp(*m_tmp)
 {
     ADOConn = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     ImgList = {Glyphs::Edit(), Glyphs::Add(), Glyphs::Delete(), Glyphs::Exit()};

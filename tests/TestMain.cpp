@@ -1,7 +1,7 @@
 
 
-#include "tests/Offscreen.h"
 #include "desktop/Look.h"
+#include "tests/Offscreen.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

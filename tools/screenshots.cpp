@@ -1,12 +1,13 @@
 // screenshots FOLDER: renders each window of the program, on a small sample database, to a
 // PNG in FOLDER, so that a layout can be checked by eye (run it under Xvfb for the real look).
-#include "store/ContactsFile.h"
 #include "controls/Controls.h"
+#include "desktop/Look.h"
 #include "skin/FlatSkin.h"
+#include "store/ContactsFile.h"
+#include "store/Statements.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
 #include "ui/FileDialogs.h"
-#include "desktop/Look.h"
 #include "ui/about/Uni_About.h"
 #include "ui/editor/Uni_ContactInfo.h"
 #include "ui/main/Uni_Main.h"

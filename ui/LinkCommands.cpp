@@ -1,7 +1,7 @@
 #include "ui/LinkCommands.h"
 
-#include "store/ProgramFolders.h"
 #include "desktop/Shell.h"
+#include "store/ProgramFolders.h"
 #include "store/Uni_Function.h"
 #include "ui/ContactFields.h"
 

@@ -4,13 +4,13 @@
 // in-process messenger (the database's share) and once from the Pidgin stand-in, run as a
 // process of its own on a private D-Bus session bus as Pidgin would be. Run it on the disk
 // whose figure you want.
-#include "store/ContactsFile.h"
 #include "PrivateSessionBus.h"
-#include "tests/ScriptedMessenger.h"
+#include "desktop/Look.h"
 #include "desktop/MessageBoxes.h"
+#include "store/ContactsFile.h"
 #include "store/Uni_DM.h"
 #include "tests/Offscreen.h"
-#include "desktop/Look.h"
+#include "tests/ScriptedMessenger.h"
 #include "ui/main/StatusBar.h"
 #include "ui/main/Uni_Main.h"
 

@@ -4,12 +4,13 @@
 // 110 bytes) and on realistic rows (about 500 bytes, notes included; RealisticContacts.h).
 // Run: build/tests/bench/pelmora_bench
 #include "RealisticContacts.h"
+#include "desktop/Look.h"
+#include "store/Statements.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
 #include "tests/EditorDriver.h"
 #include "tests/Fixtures.h"
 #include "tests/Offscreen.h"
-#include "desktop/Look.h"
 #include "ui/main/CodeListBox.h"
 #include "ui/main/ContactList.h"
 #include "ui/main/Uni_Main.h"

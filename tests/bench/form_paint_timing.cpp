@@ -6,10 +6,10 @@
 // Run it offscreen (QT_QPA_PLATFORM=offscreen) or on a display (under Xvfb:
 // xvfb-run -a env QT_QPA_PLATFORM=xcb form-paint-timing) to include drawing on the screen.
 
-#include "store/ContactsFile.h"
-#include "skin/FlatSkin.h"
-#include "store/Uni_DM.h"
 #include "desktop/Look.h"
+#include "skin/FlatSkin.h"
+#include "store/ContactsFile.h"
+#include "store/Uni_DM.h"
 #include "ui/about/Uni_About.h"
 #include "ui/editor/Uni_ContactInfo.h"
 #include "ui/main/Uni_Main.h"

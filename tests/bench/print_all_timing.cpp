@@ -4,12 +4,12 @@
 //
 //   print-all-timing [CONTACTS] [PDF-FILE]
 
-#include "store/ContactsFile.h"
-#include "print/PainterSurface.h"
+#include "desktop/Look.h"
 #include "desktop/MessageBoxes.h"
+#include "print/PainterSurface.h"
+#include "store/ContactsFile.h"
 #include "store/Uni_DM.h"
 #include "tests/Offscreen.h"
-#include "desktop/Look.h"
 #include "ui/main/Uni_Main.h"
 
 #include <QAction>

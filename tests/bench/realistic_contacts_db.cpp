@@ -1,7 +1,7 @@
 // realistic-contacts-db PATH COUNT: creates PATH as a new contacts.dat holding COUNT
 // realistic contacts from the fixed seed. Refuses a path that exists.
-#include "store/ContactsFile.h"
 #include "RealisticContacts.h"
+#include "store/ContactsFile.h"
 
 #include <cstdlib>
 #include <iostream>

@@ -8,10 +8,10 @@
 // Run it under Xvfb for the real window system:
 //   xvfb-run -a env QT_QPA_PLATFORM=xcb build/tests/bench/skin-paint-timing
 
-#include "store/ContactsFile.h"
-#include "skin/FlatSkin.h"
-#include "store/Uni_DM.h"
 #include "desktop/Look.h"
+#include "skin/FlatSkin.h"
+#include "store/ContactsFile.h"
+#include "store/Uni_DM.h"
 #include "ui/main/Uni_Main.h"
 
 #include <QApplication>

@@ -5,12 +5,12 @@
 //
 //   vcard-timing [IMPORT-CARDS] [EXPORT-CONTACTS]
 
-#include "store/ContactsFile.h"
+#include "desktop/Look.h"
 #include "desktop/MessageBoxes.h"
+#include "store/ContactsFile.h"
 #include "store/Uni_DM.h"
 #include "tests/Offscreen.h"
 #include "ui/FileDialogs.h"
-#include "desktop/Look.h"
 #include "ui/main/Uni_Main.h"
 
 #include <QAction>

@@ -4,11 +4,11 @@
 // unless --start-only, it times what a person waits for, each until the list has been
 // repainted: three Adds (from OK to the new contact shown and selected) and search
 // keystrokes (typing a letter, and one that matches nothing, which walks the whole list).
+#include "desktop/Look.h"
 #include "desktop/MessageBoxes.h"
 #include "store/Uni_DM.h"
 #include "tests/EditorDriver.h"
 #include "tests/Offscreen.h"
-#include "desktop/Look.h"
 #include "ui/main/CodeListBox.h"
 #include "ui/main/Uni_Main.h"
 

@@ -1,4 +1,6 @@
 #include "store/BulkTransaction.h"
+#include "store/SqlStatement.h"
+#include "store/Statements.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
 #include "tests/Fixtures.h"

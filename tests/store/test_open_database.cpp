@@ -1,4 +1,5 @@
 #include "store/DatabaseError.h"
+#include "store/Statements.h"
 #include "store/StaticQuery.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"

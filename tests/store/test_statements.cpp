@@ -1,4 +1,7 @@
 #include "store/DatabaseError.h"
+#include "store/SqlStatement.h"
+#include "store/Statements.h"
+#include "store/StaticQuery.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
 #include "tests/Fixtures.h"

@@ -1,5 +1,5 @@
-#include "store/DatabaseError.h"
 #include "desktop/MessageBoxes.h"
+#include "store/DatabaseError.h"
 #include "tests/EditorDriver.h"
 #include "tests/HostileValues.h"
 #include "tests/MainWindowFixture.h"

@@ -1,7 +1,7 @@
-#include "tests/ScriptedMessenger.h"
 #include "store/Uni_DM.h"
 #include "tests/Fixtures.h"
 #include "tests/MainWindowFixture.h"
+#include "tests/ScriptedMessenger.h"
 #include "tests/StandInOnBus.h"
 #include "ui/main/CodeListBox.h"
 #include "ui/main/StatusBar.h"

@@ -1,5 +1,6 @@
-#include "store/ContactsFile.h"
 #include "print/PainterSurface.h"
+#include "store/ContactsFile.h"
+#include "store/StaticQuery.h"
 #include "store/Uni_DM.h"
 #include "tests/Fixtures.h"
 #include "tests/PrintRecorder.h"

@@ -1,7 +1,7 @@
+#include "desktop/Errors.h"
 #include "skin/FlatSkin.h"
 #include "skin/MenuItems.h"
 #include "skin/MenuStyle.h"
-#include "desktop/Errors.h"
 #include "tests/MainWindowFixture.h"
 #include "tests/SkinFixtures.h"
 #include "ui/about/Uni_About.h"

@@ -1,13 +1,13 @@
 #include "ui/about/Uni_About.h"
 
 #include "controls/Controls.h"
+#include "desktop/ErrorReport.h"
+#include "desktop/Look.h"
+#include "desktop/Shell.h"
 #include "resources/Glyphs.h"
 #include "skin/FormSkin.h"
-#include "desktop/ErrorReport.h"
-#include "desktop/Shell.h"
 #include "ui/FormBuilder.h"
 #include "ui/LinkCommands.h"
-#include "desktop/Look.h"
 #include "ui/ShowModal.h"
 
 #include <QFrame>

@@ -3,6 +3,7 @@
 #include "ui/main/Uni_Main.h"
 
 #include "desktop/MessageBoxes.h"
+#include "store/Statements.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
 #include "ui/ScopedForm.h"

@@ -3,6 +3,7 @@
 
 #include "messenger/MessengerAPI_TLB.h"
 #include "store/BulkTransaction.h"
+#include "store/Statements.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
 #include "ui/main/CodeListBox.h"

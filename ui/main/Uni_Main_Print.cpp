@@ -2,6 +2,7 @@
 
 #include "print/ContactPrintout.h"
 #include "print/PrinterTextDevice.h"
+#include "store/Statements.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
 #include "ui/main/CodeListBox.h"

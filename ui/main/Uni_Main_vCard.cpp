@@ -2,10 +2,12 @@
 // phone, and out to one.
 #include "ui/main/Uni_Main.h"
 
-#include "store/BulkTransaction.h"
-#include "store/ContactTable.h"
 #include "desktop/ErrorReport.h"
 #include "desktop/Errors.h"
+#include "store/BulkTransaction.h"
+#include "store/ContactTable.h"
+#include "store/Statements.h"
+#include "store/StaticQuery.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
 #include "ui/ContactFields.h"
