@@ -2,10 +2,10 @@
 # a higher layer, so that the arrows between the folders keep running one way.
 #
 # The layers from the top: start-up, the windows, the printout, the messenger import and the
-# vCard codec they run, the skin, the controls it paints, the canvas it paints through, the store, and the
-# program's pictures. A file may include files of its own layer and of the layers below it.
+# vCard codec they run, the skin, the controls it paints, the canvas it paints through, the store, the
+# program's pictures, and the CardDAV client, which knows nothing of the program. A file may include files of its own layer and of the layers below it.
 # Tests and tools stand above them all and are not checked.
-set(layers app ui print import vcard skin controls canvas store resources)
+set(layers app ui print import vcard skin controls canvas store resources carddav)
 
 # The layer of a file or an include, by its path from the source folder; empty when it is none.
 function(layer_of path result)
