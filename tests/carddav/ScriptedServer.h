@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QTcpServer>
+#include <QUrl>
+#include <functional>
+#include <utility>
+
+class QTcpSocket;
+
+// An HTTP server on loopback that answers from a table, for the faults a real server does
+// not produce on demand. It runs on the test's own thread: the client's waiting event loop
+// serves it. Each connection gets one answer and is closed.
+class ScriptedServer {
+public:
+    struct Answer {
+        int status = 200;
+        QByteArray body;
+        QList<std::pair<QByteArray, QByteArray>> headers;
+        bool silent = false;               // takes the request and never answers
+        std::function<QByteArray()> pieces; // the body piece by piece, until an empty one
+    };
+    struct Request {
+        QByteArray method;
+        QByteArray path;
+        QByteArray body;
+        QMap<QByteArray, QByteArray> headers; // names in lower case
+    };
+
+    ScriptedServer();
+    ScriptedServer(const ScriptedServer &) = delete;
+    ScriptedServer &operator=(const ScriptedServer &) = delete;
+
+    void On(const QByteArray &method, const QByteArray &path, Answer answer);
+    QUrl Url(const QByteArray &path = "/") const;
+    const QList<Request> &Requests() const { return m_requests; }
+
+private:
+    void take(QTcpSocket *socket);
+    void answer(QTcpSocket *socket, const Answer &answer);
+
+    QTcpServer m_server;
+    QHash<QByteArray, Answer> m_answers;
+    QHash<QTcpSocket *, QByteArray> m_pending;
+    QList<Request> m_requests;
+};
+
+// A multistatus with the given responses inside, in the DAV: namespace as default.
+QByteArray Multistatus(const QByteArray &responses, const QByteArray &top = {});
