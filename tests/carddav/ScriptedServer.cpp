@@ -47,7 +47,12 @@ ScriptedServer::ScriptedServer()
 
 void ScriptedServer::On(const QByteArray &method, const QByteArray &path, Answer answer)
 {
-    m_answers.insert(method + ' ' + path, std::move(answer));
+    On(method, path, [answer = std::move(answer)](const Request &) { return answer; });
+}
+
+void ScriptedServer::On(const QByteArray &method, const QByteArray &path, Responder responder)
+{
+    m_answers.prepend({method + ' ' + path, std::move(responder)});
 }
 
 QUrl ScriptedServer::Url(const QByteArray &path) const
@@ -64,8 +69,14 @@ void ScriptedServer::take(QTcpSocket *socket)
         return;
     data.clear();
     m_requests.append(request);
-    const auto found = m_answers.constFind(request.method + ' ' + request.path);
-    answer(socket, found != m_answers.cend() ? *found : Answer{404, "not here", {}, false, {}});
+    const QByteArray key = request.method + ' ' + request.path;
+    for (const auto &[route, responder] : m_answers) {
+        if (route == key || (route.endsWith('*') && key.startsWith(route.chopped(1)))) {
+            answer(socket, responder(request));
+            return;
+        }
+    }
+    answer(socket, {404, "not here", {}, false, {}});
 }
 
 void ScriptedServer::answer(QTcpSocket *socket, const Answer &answer)

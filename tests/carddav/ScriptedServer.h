@@ -30,11 +30,15 @@ public:
         QMap<QByteArray, QByteArray> headers; // names in lower case
     };
 
+    using Responder = std::function<Answer(const Request &)>;
+
     ScriptedServer();
     ScriptedServer(const ScriptedServer &) = delete;
     ScriptedServer &operator=(const ScriptedServer &) = delete;
 
+    // The answer to a method on a path; a path ending in "*" stands for every path it begins.
     void On(const QByteArray &method, const QByteArray &path, Answer answer);
+    void On(const QByteArray &method, const QByteArray &path, Responder responder);
     QUrl Url(const QByteArray &path = "/") const;
     const QList<Request> &Requests() const { return m_requests; }
 
@@ -42,10 +46,11 @@ private:
     void take(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const Answer &answer);
 
-    QTcpServer m_server;
-    QHash<QByteArray, Answer> m_answers;
+    QList<std::pair<QByteArray, Responder>> m_answers; // "METHOD path", the latest first
     QHash<QTcpSocket *, QByteArray> m_pending;
     QList<Request> m_requests;
+    // Last, so that it goes first: its open connections report their end to the members above.
+    QTcpServer m_server;
 };
 
 // A multistatus with the given responses inside, in the DAV: namespace as default.
