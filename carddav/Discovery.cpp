@@ -61,7 +61,9 @@ QStringList vcardVersions(const DavResponse &response)
     const DavProperty *data = response.Found(CardDavNs, u"supported-address-data");
     for (const DavElement &element : data ? data->elements : QList<DavElement>()) {
         const QStringView type = element.attributes.value(QLatin1String("content-type"));
-        if (element.ns == CardDavNs && element.name == u"address-data-type" && (type.isEmpty() || type == u"text/vcard")) {
+        // Xandikos names the element "content-type".
+        const bool dataType = element.name == u"address-data-type" || element.name == u"content-type";
+        if (element.ns == CardDavNs && dataType && (type.isEmpty() || type == u"text/vcard")) {
             const QStringView version = element.attributes.value(QLatin1String("version"));
             versions.append(version.isEmpty() ? QStringLiteral("3.0") : version.toString());
         }
