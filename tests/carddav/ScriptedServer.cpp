@@ -1,5 +1,6 @@
 #include "tests/carddav/ScriptedServer.h"
 
+#include <QSslServer>
 #include <QTcpSocket>
 
 namespace {
@@ -31,11 +32,18 @@ bool parse(const QByteArray &data, ScriptedServer::Request &request)
 
 } // namespace
 
-ScriptedServer::ScriptedServer()
+ScriptedServer::ScriptedServer(const QSslConfiguration &tls)
 {
-    m_server.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    if (tls.localCertificate().isNull()) {
+        m_server = std::make_unique<QTcpServer>();
+    } else {
+        auto secure = std::make_unique<QSslServer>();
+        secure->setSslConfiguration(tls);
+        m_server = std::move(secure);
+    }
+    m_server->listen(QHostAddress::LocalHost, 0);
+    QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, m_server.get(), [this] {
+        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { take(socket); });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
                 m_pending.remove(socket);
@@ -57,7 +65,11 @@ void ScriptedServer::On(const QByteArray &method, const QByteArray &path, Respon
 
 QUrl ScriptedServer::Url(const QByteArray &path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QString::fromLatin1(path)));
+    const bool secure = qobject_cast<QSslServer *>(m_server.get()) != nullptr;
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                    .arg(secure ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(m_server->serverPort())
+                    .arg(QString::fromLatin1(path)));
 }
 
 void ScriptedServer::take(QTcpSocket *socket)

@@ -4,9 +4,11 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <utility>
 
 class QTcpSocket;
@@ -32,7 +34,8 @@ public:
 
     using Responder = std::function<Answer(const Request &)>;
 
-    ScriptedServer();
+    // Plain HTTP, or HTTPS with the certificate and key of `tls`.
+    explicit ScriptedServer(const QSslConfiguration &tls = {});
     ScriptedServer(const ScriptedServer &) = delete;
     ScriptedServer &operator=(const ScriptedServer &) = delete;
 
@@ -50,7 +53,7 @@ private:
     QHash<QTcpSocket *, QByteArray> m_pending;
     QList<Request> m_requests;
     // Last, so that it goes first: its open connections report their end to the members above.
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
 };
 
 // A multistatus with the given responses inside, in the DAV: namespace as default.

@@ -6,6 +6,10 @@
 #include "tests/carddav/CardDavTesting.h"
 #include "tests/carddav/ScriptedServer.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QSslKey>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -298,6 +302,53 @@ TEST_F(ScriptedFaultsTest, WhereExtendedMkcolIsRefusedTheBookIsMadeByMkcolAndPro
     EXPECT_EQ(requests[2].method, "PROPPATCH");
     EXPECT_TRUE(requests[2].body.contains("Pelmora"));
     EXPECT_TRUE(requests[2].body.contains("addressbook"));
+}
+
+} // namespace
+
+namespace {
+
+// A certificate for 127.0.0.1 that no authority signed, made by openssl for this test.
+QSslConfiguration SelfSignedTls(const QTemporaryDir &folder)
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                   QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                   QStringLiteral("-keyout"), folder.filePath(QStringLiteral("key.pem")), QStringLiteral("-out"),
+                   folder.filePath(QStringLiteral("cert.pem"))});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+        return {};
+    QFile key(folder.filePath(QStringLiteral("key.pem")));
+    key.open(QIODevice::ReadOnly);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificateChain(QSslCertificate::fromPath(folder.filePath(QStringLiteral("cert.pem"))));
+    tls.setPrivateKey(QSslKey(&key, QSsl::Rsa));
+    return tls;
+}
+
+TEST(DavTls, AnUntrustedCertificateIsRefusedWithItsReasonAndATrustedOneIsTaken)
+{
+    const QTemporaryDir folder;
+    const QSslConfiguration tls = SelfSignedTls(folder);
+    if (tls.localCertificate().isNull())
+        GTEST_SKIP() << "openssl could not make a certificate";
+    ScriptedServer server(tls);
+    server.On("PROPFIND", "/book/", MultistatusAnswer(BookResponse("/book/")));
+
+    DavSession checking({QStringLiteral("alice"), QStringLiteral("secret")});
+    const DavError error = ErrorOf([&] { DiscoverAddressBooks(checking, server.Url("/book/")); });
+    EXPECT_EQ(error.kind(), DavErrorKind::Tls);
+    EXPECT_TRUE(error.message().startsWith(QStringLiteral("The server's certificate is not trusted: ")))
+        << error.message().toStdString();
+    EXPECT_TRUE(error.message().contains(QStringLiteral("self-signed"), Qt::CaseInsensitive)) << error.message().toStdString();
+    EXPECT_TRUE(server.Requests().isEmpty());
+
+    DavSessionOptions trusting;
+    trusting.extraCaCertificates = tls.localCertificateChain();
+    DavSession trusted({QStringLiteral("alice"), QStringLiteral("secret")}, trusting);
+    EXPECT_EQ(DiscoverAddressBooks(trusted, server.Url("/book/")).books.size(), 1);
 }
 
 } // namespace
