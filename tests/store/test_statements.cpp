@@ -1,3 +1,4 @@
+#include "store/CardUids.h"
 #include "store/DatabaseError.h"
 #include "store/SqlStatement.h"
 #include "store/Statements.h"
@@ -217,4 +218,21 @@ TEST_F(StatementsTest, AFileLockedByAnotherWriterIsWaitedForThenReported)
     sqlite3_exec(writer, "rollback", nullptr, nullptr, nullptr);
     sqlite3_close(writer);
     EXPECT_EQ(folder.Rows().size(), 1);
+}
+
+// A card's UID finds the contact it became, in a table beside contacts that leaves the
+// contacts table as other programs know it.
+TEST_F(StatementsTest, CardUidsFindTheirContactsAndLeaveTheContactsTableAlone)
+{
+    const QList<Row> before = folder.Rows();
+    CardUids::Prepare(query);
+    CardUids::Prepare(query); // a file that has the table keeps it
+    EXPECT_EQ(CardUids::ContactOf(query, QStringLiteral("urn:uuid:1")), QString());
+    CardUids::Remember(query, QStringLiteral("urn:uuid:1"), QStringLiteral("KEY-A"));
+    CardUids::Remember(query, QStringLiteral("phone-uid-'2"), QStringLiteral("KEY-B"));
+    EXPECT_EQ(CardUids::ContactOf(query, QStringLiteral("urn:uuid:1")), QStringLiteral("KEY-A"));
+    EXPECT_EQ(CardUids::ContactOf(query, QStringLiteral("phone-uid-'2")), QStringLiteral("KEY-B"));
+    CardUids::Remember(query, QStringLiteral("urn:uuid:1"), QStringLiteral("KEY-C"));
+    EXPECT_EQ(CardUids::ContactOf(query, QStringLiteral("urn:uuid:1")), QStringLiteral("KEY-C"));
+    EXPECT_EQ(folder.Rows(), before);
 }
