@@ -77,12 +77,13 @@ TEST_F(InstallTreeTest, EveryFileLiesInItsPlaceWithItsMode)
     const QString id = DesktopId();
     QMap<QString, int> expected = {
         {QStringLiteral("bin/pelmora"), 0755},
-        {QStringLiteral("bin/make-contacts-db"), 0755},
         {QStringLiteral("share/applications/") + id + QStringLiteral(".desktop"), 0644},
         {QStringLiteral("share/metainfo/") + id + QStringLiteral(".metainfo.xml"), 0644},
         {QStringLiteral("share/icons/hicolor/scalable/apps/") + id + QStringLiteral(".svg"), 0644},
         {QStringLiteral("share/man/man1/pelmora.1.gz"), 0644},
-        {QStringLiteral("share/man/man1/make-contacts-db.1.gz"), 0644},
+        {QStringLiteral("share/doc/pelmora/copyright"), 0644},
+        {QStringLiteral("share/doc/pelmora/changelog.Debian.gz"), 0644},
+        {QStringLiteral("share/lintian/overrides/pelmora"), 0644},
         {QStringLiteral("share/pelmora/Pelmora.chm"), 0644},
     };
     const QStringList pages =
@@ -143,6 +144,31 @@ TEST_F(InstallTreeTest, TheMenuEntryStartsTheProgramUnderTheNameItGivesItself)
     EXPECT_TRUE(xml.contains("<id>" + DesktopId().toUtf8() + "</id>"));
     EXPECT_TRUE(xml.contains("<launchable type=\"desktop-id\">" + DesktopId().toUtf8() + ".desktop</launchable>"));
     EXPECT_TRUE(xml.contains("<screenshot type=\"default\">"));
+    EXPECT_TRUE(xml.contains("<release version=\"" PELMORA_VERSION "\""));
+}
+
+// Free software under the GPL, version 3 or later, said the same way to every reader: the
+// text itself beside the sources, Debian's machine-readable copyright file, the software
+// centre's description.
+TEST_F(InstallTreeTest, TheLicenceIsTheGplVersion3OrLaterEverywhere)
+{
+    const auto contents = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray licence = contents(QStringLiteral(PELMORA_SOURCE_DIR "/LICENSE"));
+    EXPECT_TRUE(licence.startsWith("                    GNU GENERAL PUBLIC LICENSE\n                       Version 3"));
+    const QByteArray debians = contents(QStringLiteral("/usr/share/common-licenses/GPL-3"));
+    if (!debians.isEmpty())
+        EXPECT_TRUE(licence == debians) << "the text as Debian ships it";
+    const QByteArray copyright = contents(Installed(QStringLiteral("share/doc/pelmora/copyright")));
+    EXPECT_TRUE(copyright.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    EXPECT_TRUE(copyright.contains("\nFiles: *\n"));
+    EXPECT_TRUE(copyright.contains("\nLicense: GPL-3+\n"));
+    EXPECT_TRUE(copyright.contains("/usr/share/common-licenses/GPL-3"));
+    const QByteArray description =
+        contents(Installed(QStringLiteral("share/metainfo/") + DesktopId() + QStringLiteral(".metainfo.xml")));
+    EXPECT_TRUE(description.contains("<project_license>GPL-3.0-or-later</project_license>"));
 }
 
 // The window's icon on the task bar is the one the menu shows, in every size drawn.
