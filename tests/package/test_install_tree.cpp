@@ -213,3 +213,32 @@ TEST_F(InstallTreeTest, TheInstalledProgramKeepsItsContactsInTheUsersDataFolder)
     EXPECT_EQ(FileMode(file), 0600);
     EXPECT_FALSE(QFile::exists(Installed(QStringLiteral("bin/contacts.dat"))));
 }
+
+// The main window as a screen reader meets it: the installed program on an X server and an
+// accessibility bus of the test's own, its tree read through AT-SPI.
+TEST_F(InstallTreeTest, AScreenReaderHearsANameForEachControlOfTheMainWindow)
+{
+    QTemporaryDir home;
+    const QString runtime = QDir(home.path()).filePath(QStringLiteral("run"));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QDir(home.path()).filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    const ToolRun tree = RunTool(QStringLiteral("dbus-run-session"),
+                                 {QStringLiteral("--"), QStringLiteral("/usr/bin/python3"), QStringLiteral(PELMORA_ATSPI_TREE),
+                                  Installed(QStringLiteral("bin/pelmora")), QApplication::applicationName()},
+                                 environment);
+    if (tree.exitCode == 77)
+        GTEST_SKIP() << tree.output.toStdString();
+    ASSERT_EQ(tree.exitCode, 0) << tree.output.toStdString();
+    QStringList heard; // role and name, as "role: name"
+    for (const QString &line : tree.output.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1Char('\t')))
+            heard << line.section(QLatin1Char('\t'), 0, 0) + QStringLiteral(": ") + line.section(QLatin1Char('\t'), 1);
+    }
+    for (const char *expected : {"text: Search", "list: Contacts", "push button: Go to Web Site", "push button: Send EMail",
+                                 "push button: Send Email 2", "text: Fax (home)", "text: Fax (business)"})
+        EXPECT_EQ(heard.count(QLatin1String(expected)), 1) << expected << " in\n" << heard.join('\n').toStdString();
+    EXPECT_FALSE(heard.contains(QStringLiteral("push button: Internet")));
+}
