@@ -18,12 +18,6 @@ protected:
                        Contact(QStringLiteral("K-F"), QStringLiteral("Fay"))});
         OpenShown();
     }
-    void Pick(const QString &name)
-    {
-        auto *search = Find<QLineEdit>("edtSearch");
-        search->clear();
-        TypeInto(search, name);
-    }
 
     EditorDriver editor;
 };
