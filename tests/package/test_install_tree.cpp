@@ -159,8 +159,9 @@ TEST_F(InstallTreeTest, TheLicenceIsTheGplVersion3OrLaterEverywhere)
     const QByteArray licence = contents(QStringLiteral(PELMORA_SOURCE_DIR "/LICENSE"));
     EXPECT_TRUE(licence.startsWith("                    GNU GENERAL PUBLIC LICENSE\n                       Version 3"));
     const QByteArray debians = contents(QStringLiteral("/usr/share/common-licenses/GPL-3"));
-    if (!debians.isEmpty())
+    if (!debians.isEmpty()) {
         EXPECT_TRUE(licence == debians) << "the text as Debian ships it";
+    }
     const QByteArray copyright = contents(Installed(QStringLiteral("share/doc/pelmora/copyright")));
     EXPECT_TRUE(copyright.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
     EXPECT_TRUE(copyright.contains("\nFiles: *\n"));
