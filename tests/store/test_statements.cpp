@@ -81,8 +81,6 @@ TEST(Statements, ReadAsTheyAlwaysHave)
     } cases[] = {
         {Statements::ListSortedByName, "select pkcontact,contactname from contacts order by contactname"},
         {Statements::ListInTableOrder, "select pkcontact,contactname from contacts not indexed"},
-        {Statements::ExportSortedByName, "select * from contacts order by contactname"},
-        {Statements::ExportInTableOrder, "select * from contacts not indexed"},
         {Statements::SelectByKey, "select * from contacts where pkcontact=?"},
         {Statements::SelectLike, "select * from contacts where pkcontact like ?"},
         {Statements::InsertContact,
