@@ -89,7 +89,7 @@ TEST_F(VCardCommandTest, TheSummaryNamesWhatCouldNotBeTaken)
         {Card("3.0", "FN:Ann\r\n") + "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cut off\r\n",
          "Imported 1 contact.\n1 card could not be read: line 5.", {"Ann"}},
         {Card("3.0", "FN:Bad \xC3\x28 UTF-8\r\n"), "Imported 1 contact.", {QString::fromUtf8("Bad \xEF\xBF\xBD( UTF-8")}},
-        {Card("2.1", "FN;CHARSET=KOI8-R:Ann\r\n"), "Imported 1 contact.\nThe unknown character set KOI8-R was read as UTF-8.", {"Ann"}},
+        {Card("2.1", "FN;CHARSET=X-NOWHERE:Ann\r\n"), "Imported 1 contact.\nThe unknown character set X-NOWHERE was read as UTF-8.", {"Ann"}},
         {Card("3.0", "FN:Ann\r\nPHOTO;ENCODING=b;TYPE=JPEG:AAAA\r\nLOGO;ENCODING=b:AAAA\r\n"),
          "Imported 1 contact.\n2 pictures or other binary values were left out.", {"Ann"}},
         {unreadable, "Imported 0 contacts.\n12 cards could not be read: lines 1, 5, 9, 13, 17, 21, 25, 29, 33, 37 and 2 more.", {}},
