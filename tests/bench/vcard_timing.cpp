@@ -24,6 +24,7 @@
 #include "store/ContactsFile.h"
 #include "store/Uni_DM.h"
 #include "tests/Offscreen.h"
+#include "tests/OtherWriter.h"
 #include "ui/FileDialogs.h"
 #include "ui/main/Uni_Main.h"
 #include "vcard/ContactCard.h"
@@ -38,15 +39,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -205,49 +202,6 @@ Time ImportIntoNewFile(const QString &cards)
     return Command(folder.dir.path(), "ImportvCardFile1", cards);
 }
 
-// Another program writing to the same file every 10 ms while the import runs.
-class OtherWriter {
-public:
-    explicit OtherWriter(const QString &database)
-    {
-        sqlite3_open(QFile::encodeName(database).constData(), &m_db);
-        sqlite3_busy_timeout(m_db, 5000);
-        sqlite3_exec(m_db, "create table if not exists other_writer (at integer)", nullptr, nullptr, nullptr);
-        m_thread = std::thread([this] { run(); });
-    }
-    ~OtherWriter()
-    {
-        m_stop = true;
-        m_thread.join();
-        sqlite3_close(m_db);
-    }
-    void Report() const
-    {
-        std::printf("  the other writer: %d writes, %d timed out, its longest wait %lld ms\n", m_writes.load(),
-                    m_failures.load(), static_cast<long long>(m_longest.load()));
-    }
-
-private:
-    void run()
-    {
-        while (!m_stop) {
-            QElapsedTimer wait;
-            wait.start();
-            const int result = sqlite3_exec(m_db, "insert into other_writer values (1)", nullptr, nullptr, nullptr);
-            m_longest = std::max(m_longest.load(), wait.elapsed());
-            (result == SQLITE_OK ? m_writes : m_failures)++;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-
-    sqlite3 *m_db = nullptr;
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_writes{0};
-    std::atomic<int> m_failures{0};
-    std::atomic<qint64> m_longest{0};
-};
-
 void TimeImport(int count)
 {
     const Folder folder;
@@ -276,10 +230,12 @@ void TimeImportBesideAWriter(int count)
     const Folder target;
     CreateContactsFile(target.Path("contacts.dat").toStdString());
     const OtherWriter writer(target.Path("contacts.dat"));
+    const qint64 start = writer.Now();
     const Time beside = Command(target.dir.path(), "ImportvCardFile1", cards);
     std::printf("  %-50s %6lld ms (processor %lld ms)\n", "beside the writer", static_cast<long long>(beside.wall),
                 static_cast<long long>(beside.processor));
-    writer.Report();
+    std::printf("  the other writer: %d writes during the import, %d timed out, its longest wait %lld ms\n",
+                writer.WritesBetween(start, writer.Now()), writer.Failures(), static_cast<long long>(writer.LongestWait()));
 }
 
 // The export on a file of realistic contacts made here, or on the file given.

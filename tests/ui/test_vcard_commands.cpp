@@ -104,8 +104,9 @@ TEST_F(VCardCommandTest, TheSummaryNamesWhatCouldNotBeTaken)
     }
 }
 
-// A file that could not be read at all stores nothing and is reported with its reason; a
-// pipe is refused rather than waited on.
+// A file that could not be read at all stores nothing and is reported with its reason, in
+// the same words whether it fails to open or part-way; a pipe is refused rather than waited
+// on.
 TEST_F(VCardCommandTest, AFileThatIsNoVCardStoresNothing)
 {
     QByteArray binary(64 * 1024, '\0');
@@ -125,6 +126,8 @@ TEST_F(VCardCommandTest, AFileThatIsNoVCardStoresNothing)
         {missing, "Cannot read \"" + missing + "\": No such file or directory."},
         {files.path(), "Cannot read \"" + files.path() + "\": not a regular file."},
         {fifo, "Cannot read \"" + fifo + "\": not a regular file."},
+        // Opens, and fails at its first read: address 0 of the process is never mapped.
+        {"/proc/self/mem", "Cannot read \"/proc/self/mem\": Input/output error."},
     };
     folder.Insert({Contact(QStringLiteral("K1"), QStringLiteral("Ann"))});
     Open();
