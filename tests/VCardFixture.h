@@ -3,11 +3,15 @@
 #include "tests/Fixtures.h"
 #include "tests/MainWindowFixture.h"
 #include "tests/Seams.h"
+#include "tests/VCardFiles.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+// An import that takes a second or two.
+inline constexpr int LargeImportCards = int(40000 / SanitizerShare);
 
 // count cards, each with a UID of its own and a name, a number and an e-mail address.
 inline QByteArray ManyCards(int count)

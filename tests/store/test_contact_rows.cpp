@@ -42,16 +42,14 @@ QStringList EngineKeys(const ContactsFolder &folder, const char *statement)
     return keys;
 }
 
-// Waits until another connection holds the file's write lock, as one that has begun to
-// write does.
-void WaitForAWriter(const ContactsFolder &folder)
+// Waits until another connection waits to commit a write: from then on no reader may begin,
+// so that it writes as soon as the reader lets go of the file.
+void WaitForAWriterAtItsCommit(const ContactsFolder &folder)
 {
     sqlite3 *probe = nullptr;
-    sqlite3_open_v2(QFile::encodeName(folder.DatabasePath()).constData(), &probe, SQLITE_OPEN_READWRITE, nullptr);
-    while (sqlite3_exec(probe, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK) {
-        sqlite3_exec(probe, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_open_v2(QFile::encodeName(folder.DatabasePath()).constData(), &probe, SQLITE_OPEN_READONLY, nullptr);
+    while (sqlite3_exec(probe, "select count(*) from contacts", nullptr, nullptr, nullptr) == SQLITE_OK)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     sqlite3_close(probe);
 }
 
@@ -116,7 +114,7 @@ TEST(ContactRows, LeavesTheFileFreeBetweenPiecesAndPassesOverWhatWasDeleted)
                 result = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
                 sqlite3_close(db);
             });
-            WaitForAWriter(folder);
+            WaitForAWriterAtItsCommit(folder);
         });
         other.join();
         EXPECT_EQ(result, SQLITE_OK) << order;

@@ -132,11 +132,7 @@ TEST_F(VCardAgainTest, AnImportThatFailedPartWayAddsOnlyTheRestTheSecondTime)
 // and the same file again brings every card exactly once.
 TEST_F(VCardAgainTest, AnImportKilledPartWayBringsEveryCardOnceTheSecondTime)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr int Cards = 5000;
-#else
-    constexpr int Cards = 40000;
-#endif
+    constexpr int Cards = LargeImportCards;
     const QString path = Written("large.vcf", ManyCards(Cards));
     Open();
     const pid_t child = ::fork();
@@ -169,11 +165,7 @@ TEST_F(VCardAgainTest, AnImportKilledPartWayBringsEveryCardOnceTheSecondTime)
 // and gets in again and again while the import goes on.
 TEST_F(VCardAgainTest, AnotherProgramWritingBesideTheImportGetsInAgainAndAgain)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr int Cards = 4000;
-#else
-    constexpr int Cards = 40000;
-#endif
+    constexpr int Cards = LargeImportCards;
     const QString path = Written("large.vcf", ManyCards(Cards));
     Open();
     const OtherWriter other(folder.DatabasePath());

@@ -321,13 +321,7 @@ TEST(VCardReader, AReadFailureIsThrownWithTheSystemsReason)
     }
 }
 
-// The sanitizers make reading fifty times slower and keep what is freed, so under them a
-// tenth of the file is read and its memory not measured.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 LargeFileCards = 20000;
-#else
-constexpr qint64 LargeFileCards = 200000;
-#endif
+constexpr qint64 LargeFileCards = 200000 / SanitizerShare;
 
 // 200,000 cards, 100 MB: the reader holds a piece of the file and one card at a time.
 TEST(VCardReader, ReadsA100MegabyteFileInSmallMemory)
@@ -358,11 +352,7 @@ TEST(VCardReader, ReadsA100MegabyteFileInSmallMemory)
 // small memory, and the card after it is read.
 TEST(VCardReader, ACardMadeToTakeMemoryIsNotReadAndTheNextOneIs)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr qint64 Scale = 10;
-#else
-    constexpr qint64 Scale = 1;
-#endif
+    constexpr qint64 Scale = SanitizerShare;
     const QByteArray begin = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
     const QByteArray end = "END:VCARD\r\n";
     QList<MadeFile::Piece> manyTypes = {{begin, 1}};
