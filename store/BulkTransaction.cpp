@@ -44,9 +44,14 @@ void BulkTransaction::Begin()
     m_since.start();
 }
 
+bool BulkTransaction::Due() const
+{
+    return m_since.elapsed() >= LongestMilliseconds;
+}
+
 bool BulkTransaction::CommitIfDue()
 {
-    if (m_since.elapsed() < LongestMilliseconds)
+    if (!Due())
         return false;
     Commit();
     Begin();

@@ -29,6 +29,8 @@ public:
     // Begins a transaction after a Commit, once the room for other programs is over; throws
     // DatabaseError.
     void Begin();
+    // Whether the transaction has held the file for a quarter of a second.
+    bool Due() const;
     // Commits and begins anew once the quarter second is over, and says whether it did;
     // throws DatabaseError.
     bool CommitIfDue();

@@ -10,7 +10,8 @@
 
 namespace {
 
-// The most key forms a UID is looked up in; unused places repeat the first.
+// The most key forms a UID is looked up in; unused places hold NULL, which the engine passes
+// over without a look-up.
 constexpr int KeyForms = 5;
 // Contacts replaced in one statement, so that a commit can come between the pieces.
 constexpr qint64 ReplacedAtOnce = 500;
@@ -123,11 +124,12 @@ ContactImport::Stored ContactImport::Store(const QString &uid, const QStringList
 
 QString ContactImport::namedContact(const QString &uid, const QStringList &keys)
 {
-    Q_ASSERT(!keys.isEmpty() && keys.size() <= KeyForms);
-    QStringList values = {uid};
-    for (int i = 0; i < KeyForms; ++i)
-        values << keys.value(i, keys.first());
-    m_namedContact->BindTexts(values);
+    Q_ASSERT(keys.size() <= KeyForms);
+    QList<CellValue> values(KeyForms + 1);
+    values[0] = CellValue::FromText(uid);
+    for (int i = 0; i < keys.size(); ++i)
+        values[i + 1] = CellValue::FromText(keys.at(i));
+    m_namedContact->Bind(values);
     const QString named = m_namedContact->Next() ? m_namedContact->Value(0) : QString();
     m_namedContact->Reset();
     return named;

@@ -2,11 +2,12 @@
 // run, in temporary folders under the current directory (run it on the disk whose figures you
 // want):
 //
-//   vcard-timing [IMPORT-CARDS] [EXPORT-CONTACTS | CONTACTS.DAT] [BESIDE-CARDS]
+//   vcard-timing [IMPORT-CARDS | FILE.vcf] [EXPORT-CONTACTS | CONTACTS.DAT] [BESIDE-CARDS]
 //
 // - File > Import vCard File with IMPORT-CARDS cards (10,000), beside a plain read of the
 //   file (its lines counted), Pelmora's own parse of it alone (reader and mapping, nothing
-//   stored) and Evolution's parser (EVCard through python3-gi) on the same file.
+//   stored) and Evolution's parser (EVCard through python3-gi) on the same file; or of the
+//   file given, once, with the process's peak memory (for files made to take memory).
 // - The same import of BESIDE-CARDS cards (100,000) alone, then with another program's
 //   writer beside it: its own connection to the file, SQLite's 5 s busy timeout, a row every
 //   10 ms; how often it wrote, its longest wait and whether it ever timed out.
@@ -218,6 +219,18 @@ void TimeImport(int count)
     Print("the import through the window, parse and store", Timed([&] { return ImportIntoNewFile(cards); }));
 }
 
+void TimeImportOfFile(const QString &path)
+{
+    std::printf("Import of %s (%.1f MB):\n", qPrintable(path), double(QFileInfo(path).size()) / 1e6);
+    const qint64 before = StatusMegabytes("VmRSS:");
+    ResetPeak();
+    const Time time = ImportIntoNewFile(path);
+    std::printf("  %-50s %6lld ms (processor %lld ms)\n", "the import through the window", static_cast<long long>(time.wall),
+                static_cast<long long>(time.processor));
+    std::printf("  memory: %lld MB before, %lld MB at the peak\n", static_cast<long long>(before),
+                static_cast<long long>(StatusMegabytes("VmHWM:")));
+}
+
 void TimeImportBesideAWriter(int count)
 {
     const Folder folder;
@@ -275,7 +288,7 @@ int main(int argc, char *argv[])
     UseOffscreenUnlessChosen();
     QApplication app(argc, argv);
     SetUpApplication(app);
-    const int importCards = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
+    const QString import = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("10000");
     const QString exportContacts = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("100000");
     const int besideCards = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 100000;
     QStringList boxes;
@@ -283,8 +296,10 @@ int main(int argc, char *argv[])
         boxes << text;
         return IDOK;
     });
-    if (importCards > 0)
-        TimeImport(importCards);
+    if (QFileInfo(import).isFile())
+        TimeImportOfFile(QFileInfo(import).absoluteFilePath());
+    else if (import.toInt() > 0)
+        TimeImport(import.toInt());
     if (besideCards > 0)
         TimeImportBesideAWriter(besideCards);
     if (exportContacts != QLatin1String("0"))

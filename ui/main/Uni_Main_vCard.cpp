@@ -23,17 +23,22 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <vector>
+#include <deque>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
 const QString FileFilter = QStringLiteral("vCard files (*.vcf *.vcard);;All files (*)");
 // The export hands the file its text in pieces of about this size.
 constexpr qsizetype WriteBytes = 1024 * 1024;
-// The cards read before they are stored: the time spent reading is room for other programs
-// to write between two transactions (see BulkTransaction), and the text read is bounded.
+// Cards are read while no transaction is open, so that reading is the room other programs
+// get to write between two transactions (see BulkTransaction); those read and not yet stored
+// hold a few MB at most.
 constexpr qint64 ReadingMilliseconds = 120;
-constexpr qsizetype BatchBytes = 4 * 1024 * 1024;
+constexpr qsizetype PendingBytes = 4 * 1024 * 1024;
 
 QStringList columns()
 {
@@ -43,36 +48,74 @@ QStringList columns()
     return names;
 }
 
-// The next cards of the file that are contacts; the others are named in the summary. A batch
-// takes the rest of the file where that is less than it has read, so that no short batch
-// comes last, which would wait for its room instead of reading.
-std::vector<CardContact> readBatch(VCardReader &reader, const QIODevice &file, ImportSummary &summary)
-{
-    std::vector<CardContact> batch;
-    qsizetype bytes = 0;
-    QElapsedTimer reading;
-    reading.start();
-    const qint64 unread = file.bytesAvailable();
-    bool toTheEnd = false;
-    VCard card;
-    while (bytes < BatchBytes && reader.Read(card)) {
-        CardContact contact = card.complete ? ContactFromCard(card) : CardContact();
-        if (!contact.named) {
-            summary.Unreadable(card.line);
-            continue;
-        }
-        for (const QString &value : std::as_const(contact.fields))
-            bytes += value.size();
-        batch.push_back(std::move(contact));
-        if (!toTheEnd && reading.elapsed() >= ReadingMilliseconds) {
-            const qint64 left = file.bytesAvailable();
-            if (left > unread - left)
-                break;
-            toTheEnd = true;
+// The cards of a file that are contacts, read and not yet stored, in the file's order; the
+// others are named in the summary.
+class PendingCards {
+public:
+    PendingCards(VCardReader &reader, const QIODevice &file, ImportSummary &summary)
+        : m_reader(reader)
+        , m_file(file)
+        , m_summary(summary)
+    {
+    }
+
+    // Reads on for a while, unless the file is at its end or enough cards wait. Where the
+    // rest of the file is less than this reading has read, it reads to the end, so that no
+    // short reading comes last, too short to be the room before the last transaction.
+    void ReadMore()
+    {
+        QElapsedTimer reading;
+        reading.start();
+        const qint64 unread = m_file.bytesAvailable();
+        bool toTheEnd = false;
+        VCard card;
+        while (!m_atEnd && m_bytes < PendingBytes) {
+            if (!toTheEnd && reading.elapsed() >= ReadingMilliseconds) {
+                const qint64 left = m_file.bytesAvailable();
+                if (left > unread - left)
+                    return;
+                toTheEnd = true;
+            }
+            m_atEnd = !m_reader.Read(card);
+            if (!m_atEnd)
+                take(card);
         }
     }
-    return batch;
-}
+    bool Empty() const { return m_cards.empty(); }
+    CardContact Take()
+    {
+        CardContact contact = std::move(m_cards.front());
+        m_cards.pop_front();
+        m_bytes -= bytesOf(contact);
+        return contact;
+    }
+
+private:
+    static qsizetype bytesOf(const CardContact &contact)
+    {
+        qsizetype bytes = 0;
+        for (const QString &value : contact.fields)
+            bytes += value.size();
+        return bytes;
+    }
+    void take(const VCard &card)
+    {
+        CardContact contact = card.complete ? ContactFromCard(card) : CardContact();
+        if (!contact.named) {
+            m_summary.Unreadable(card.line);
+            return;
+        }
+        m_bytes += bytesOf(contact);
+        m_cards.push_back(std::move(contact));
+    }
+
+    VCardReader &m_reader;
+    const QIODevice &m_file;
+    ImportSummary &m_summary;
+    std::deque<CardContact> m_cards;
+    qsizetype m_bytes = 0;
+    bool m_atEnd = false;
+};
 
 void storeCard(const CardContact &contact, ContactImport &import, ImportSummary &summary)
 {
@@ -136,6 +179,22 @@ private:
     QSaveFile m_file;
 };
 
+// The rows pass through the heap a few at a time; glibc keeps the pages they freed for reuse,
+// which after a million rows is megabytes the program would hold for nothing. Going last,
+// this gives them back however the export ends.
+class ReturnFreedMemory {
+public:
+    ReturnFreedMemory() = default;
+    ReturnFreedMemory(const ReturnFreedMemory &) = delete;
+    ReturnFreedMemory &operator=(const ReturnFreedMemory &) = delete;
+    ~ReturnFreedMemory()
+    {
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
+};
+
 } // namespace
 
 void Tfrm_Main::ImportvCardFile1Click()
@@ -182,21 +241,23 @@ void Tfrm_Main::ImportvCardContacts(const QString &path, ImportSummary &summary)
     transaction.CommitAfter([&] { summary.Replaced(import.ReplaceSetAside(transaction)); });
 }
 
-// Cards are read in batches outside any transaction and each batch stored in one.
+// Each transaction stores the cards read before it, for a quarter of a second at most; the
+// reading before the next one is the room between them.
 void Tfrm_Main::StoreCards(VCardReader &reader, const QIODevice &file, ContactImport &import, ImportSummary &summary)
 {
     const WaitCursor busy;
-    std::vector<CardContact> batch = readBatch(reader, file, summary);
+    PendingCards pending(reader, file, summary);
+    pending.ReadMore();
+    if (pending.Empty())
+        return;
     BulkTransaction transaction(DM_Main->connectionName(), [&summary] { summary.Kept(); });
     transaction.CommitAfter([&] {
         for (;;) {
-            for (const CardContact &contact : batch) {
-                storeCard(contact, import, summary);
-                transaction.CommitIfDue();
-            }
+            while (!pending.Empty() && !transaction.Due())
+                storeCard(pending.Take(), import, summary);
             transaction.Commit();
-            batch = readBatch(reader, file, summary);
-            if (batch.empty())
+            pending.ReadMore();
+            if (pending.Empty())
                 return;
             transaction.Begin();
         }
@@ -224,6 +285,7 @@ void Tfrm_Main::ExporttovCardFile1Click()
 // Every contact in the list's order, read a few at a time and written as it is read.
 qint64 Tfrm_Main::ExportvCardContacts(const QString &path)
 {
+    const ReturnFreedMemory afterwards;
     const WaitCursor busy;
     ContactRows rows(DM_Main->connectionName(), SortbyName1->isChecked() ? ContactRows::ByName : ContactRows::TableOrder);
     ExportFile file(path);
