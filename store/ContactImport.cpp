@@ -18,11 +18,11 @@ constexpr qint64 ReplacedAtOnce = 500;
 
 const QString Key = QLatin1String(KeyColumn);
 
-QString fieldColumns(const QString &prefix = QString())
+QString fieldColumns()
 {
     QStringList columns;
     for (const ContactField &field : ContactFields)
-        columns << prefix + QLatin1String(field.column);
+        columns << QLatin1String(field.column);
     return columns.join(QLatin1Char(','));
 }
 

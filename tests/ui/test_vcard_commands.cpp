@@ -207,3 +207,16 @@ TEST_F(VCardCommandTest, ExportReplacesAnOldFileWholeAndAFailureLeavesNoFile)
     EXPECT_TRUE(LastBox().text.startsWith("Cannot write \"" + nowhere + "\": ")) << LastBox().text.toStdString();
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"contacts.vcf"}));
 }
+
+// Reading goes on for a while between two transactions; cards that are no contact, however
+// many and however long they take, never end the import before the file does.
+TEST_F(VCardCommandTest, ALongRunOfUnreadableCardsDoesNotEndTheImport)
+{
+    const int unreadable = int(200000 / SanitizerShare);
+    Open();
+    Import(Written("noise.vcf", Card("3.0", "NOTE:no name\r\n").repeated(unreadable) + Card("3.0", "FN:Last\r\n")));
+    EXPECT_TRUE(LastBox().text.startsWith(QStringLiteral("Imported 1 contact.\n%1 cards could not be read: lines 1, 5")
+                                              .arg(unreadable)))
+        << LastBox().text.toStdString();
+    EXPECT_EQ(RowsByName().keys(), QStringList({"Last"}));
+}

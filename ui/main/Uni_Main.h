@@ -6,10 +6,8 @@
 #include <QMainWindow>
 #include <QString>
 
-class ContactImport;
 class ImportSummary;
 class QAction;
-class QIODevice;
 class QFrame;
 class QKeyEvent;
 class QLineEdit;
@@ -19,7 +17,6 @@ class QToolButton;
 class QWidget;
 class StatusBar;
 class TCodeListBox;
-class VCardReader;
 
 // The main window: the search box and the contact list on the left, the displayed contact
 // read-only on the right, toolbar above, status bar below, and the menu bar.
@@ -76,7 +73,6 @@ private:
     // vCard import and export (Uni_Main_vCard.cpp).
     void ImportvCardFile1Click();
     void ImportvCardContacts(const QString &path, ImportSummary &summary);
-    void StoreCards(VCardReader &reader, const QIODevice &file, ContactImport &import, ImportSummary &summary);
     void ShowFirstImported(const QString &key);
     void ExporttovCardFile1Click();
     qint64 ExportvCardContacts(const QString &path);

@@ -10,20 +10,20 @@
 #include "store/ContactTable.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
+#include "ui/ExportFile.h"
 #include "ui/FileDialogs.h"
 #include "ui/WaitCursor.h"
 #include "ui/main/CodeListBox.h"
 #include "vcard/ContactCard.h"
 #include "vcard/ImportSummary.h"
+#include "vcard/PendingCards.h"
 #include "vcard/VCardReader.h"
 #include "vcard/VCardWriter.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#include <deque>
+#include <optional>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -34,11 +34,6 @@ namespace {
 const QString FileFilter = QStringLiteral("vCard files (*.vcf *.vcard);;All files (*)");
 // The export hands the file its text in pieces of about this size.
 constexpr qsizetype WriteBytes = 1024 * 1024;
-// Cards are read while no transaction is open, so that reading is the room other programs
-// get to write between two transactions (see BulkTransaction); those read and not yet stored
-// hold a few MB at most.
-constexpr qint64 ReadingMilliseconds = 120;
-constexpr qsizetype PendingBytes = 4 * 1024 * 1024;
 
 QStringList columns()
 {
@@ -47,75 +42,6 @@ QStringList columns()
         names << QLatin1String(field.column);
     return names;
 }
-
-// The cards of a file that are contacts, read and not yet stored, in the file's order; the
-// others are named in the summary.
-class PendingCards {
-public:
-    PendingCards(VCardReader &reader, const QIODevice &file, ImportSummary &summary)
-        : m_reader(reader)
-        , m_file(file)
-        , m_summary(summary)
-    {
-    }
-
-    // Reads on for a while, unless the file is at its end or enough cards wait. Where the
-    // rest of the file is less than this reading has read, it reads to the end, so that no
-    // short reading comes last, too short to be the room before the last transaction.
-    void ReadMore()
-    {
-        QElapsedTimer reading;
-        reading.start();
-        const qint64 unread = m_file.bytesAvailable();
-        bool toTheEnd = false;
-        VCard card;
-        while (!m_atEnd && m_bytes < PendingBytes) {
-            if (!toTheEnd && reading.elapsed() >= ReadingMilliseconds) {
-                const qint64 left = m_file.bytesAvailable();
-                if (left > unread - left)
-                    return;
-                toTheEnd = true;
-            }
-            m_atEnd = !m_reader.Read(card);
-            if (!m_atEnd)
-                take(card);
-        }
-    }
-    bool Empty() const { return m_cards.empty(); }
-    CardContact Take()
-    {
-        CardContact contact = std::move(m_cards.front());
-        m_cards.pop_front();
-        m_bytes -= bytesOf(contact);
-        return contact;
-    }
-
-private:
-    static qsizetype bytesOf(const CardContact &contact)
-    {
-        qsizetype bytes = 0;
-        for (const QString &value : contact.fields)
-            bytes += value.size();
-        return bytes;
-    }
-    void take(const VCard &card)
-    {
-        CardContact contact = card.complete ? ContactFromCard(card) : CardContact();
-        if (!contact.named) {
-            m_summary.Unreadable(card.line);
-            return;
-        }
-        m_bytes += bytesOf(contact);
-        m_cards.push_back(std::move(contact));
-    }
-
-    VCardReader &m_reader;
-    const QIODevice &m_file;
-    ImportSummary &m_summary;
-    std::deque<CardContact> m_cards;
-    qsizetype m_bytes = 0;
-    bool m_atEnd = false;
-};
 
 void storeCard(const CardContact &contact, ContactImport &import, ImportSummary &summary)
 {
@@ -131,6 +57,24 @@ void storeCard(const CardContact &contact, ContactImport &import, ImportSummary 
         summary.Found(stored.key, contact.binaryLeftOut);
 }
 
+// Each transaction stores cards read before it, for a quarter of a second at most; the
+// reading before the next one is the room between them.
+void storeCards(PendingCards &pending, ContactImport &import, ImportSummary &summary)
+{
+    BulkTransaction transaction(DM_Main->connectionName(), [&summary] { summary.Kept(); });
+    transaction.CommitAfter([&] {
+        for (;;) {
+            while (!pending.Empty() && !transaction.Due())
+                storeCard(pending.Take(), import, summary);
+            transaction.Commit();
+            pending.ReadMore();
+            if (pending.Empty())
+                return;
+            transaction.Begin();
+        }
+    });
+}
+
 QString replaceQuestion(qint64 count)
 {
     return count == 1 ? QStringLiteral("1 contact in this file is already in the address book. "
@@ -139,45 +83,6 @@ QString replaceQuestion(qint64 count)
                                        "Replace them with the file's version?")
                             .arg(count);
 }
-
-// The file an export writes: made beside the target, which it replaces only once whole, so
-// that a failure leaves the old file as it was. A new file is readable by its owner alone; a
-// file replaced keeps its mode. Every write is checked and goes straight to the file: a full
-// disk shows first as a short write, and writing the rest then gives the system's reason.
-class ExportFile {
-public:
-    explicit ExportFile(const QString &path)
-        : m_path(path)
-        , m_file(path)
-    {
-        const bool replacing = QFileInfo::exists(path);
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-            || (!replacing && !m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)))
-            fail();
-    }
-
-    void Write(QByteArrayView bytes)
-    {
-        while (!bytes.isEmpty()) {
-            const qint64 written = m_file.write(bytes.data(), bytes.size());
-            if (written <= 0)
-                fail();
-            bytes = bytes.sliced(written);
-        }
-    }
-
-    void Commit()
-    {
-        if (!m_file.commit())
-            fail();
-    }
-
-private:
-    [[noreturn]] void fail() { throw PelmoraError(FileFailure("write", m_path, m_file.errorString())); }
-
-    QString m_path;
-    QSaveFile m_file;
-};
 
 // The rows pass through the heap a few at a time; glibc keeps the pages they freed for reuse,
 // which after a million rows is megabytes the program would hold for nothing. Going last,
@@ -228,40 +133,26 @@ void Tfrm_Main::ImportvCardContacts(const QString &path, ImportSummary &summary)
     if (!file.open(QIODevice::ReadOnly))
         throw PelmoraError(FileFailure("read", path, file.errorString()));
     VCardReader reader(file);
-    ContactImport import(DM_Main->connectionName());
-    StoreCards(reader, file, import, summary);
+    PendingCards pending(reader, file, summary);
+    std::optional<ContactImport> import;
+    {
+        const WaitCursor busy;
+        pending.ReadMore();
+        // Nothing is made in the file for one that holds no contact.
+        if (!pending.Empty()) {
+            import.emplace(DM_Main->connectionName());
+            storeCards(pending, *import, summary);
+        }
+    }
     if (!reader.FoundCard())
         throw PelmoraError(QStringLiteral("\"%1\" is not a vCard file").arg(QDir::toNativeSeparators(path)));
     summary.SetUnknownCharsets(reader.UnknownCharsets(), reader.MoreUnknownCharsets());
-    const qint64 found = import.SetAsideCount();
+    const qint64 found = import ? import->SetAsideCount() : 0;
     if (found == 0 || AskQuestion(replaceQuestion(found)) != IDYES)
         return;
     const WaitCursor busy;
     BulkTransaction transaction(DM_Main->connectionName());
-    transaction.CommitAfter([&] { summary.Replaced(import.ReplaceSetAside(transaction)); });
-}
-
-// Each transaction stores the cards read before it, for a quarter of a second at most; the
-// reading before the next one is the room between them.
-void Tfrm_Main::StoreCards(VCardReader &reader, const QIODevice &file, ContactImport &import, ImportSummary &summary)
-{
-    const WaitCursor busy;
-    PendingCards pending(reader, file, summary);
-    pending.ReadMore();
-    if (pending.Empty())
-        return;
-    BulkTransaction transaction(DM_Main->connectionName(), [&summary] { summary.Kept(); });
-    transaction.CommitAfter([&] {
-        for (;;) {
-            while (!pending.Empty() && !transaction.Due())
-                storeCard(pending.Take(), import, summary);
-            transaction.Commit();
-            pending.ReadMore();
-            if (pending.Empty())
-                return;
-            transaction.Begin();
-        }
-    });
+    transaction.CommitAfter([&] { summary.Replaced(import->ReplaceSetAside(transaction)); });
 }
 
 void Tfrm_Main::ShowFirstImported(const QString &key)
