@@ -113,12 +113,9 @@ ContactImport::Stored ContactImport::Store(const QString &uid, const QStringList
         return {SetAside, named};
     }
     const QString key = NewContactKey();
-    m_insert->BindTexts(keyAndFields(key, fields));
-    m_insert->Next();
-    if (!uid.isEmpty()) {
-        m_rememberUid->BindTexts({uid, key});
-        m_rememberUid->Next();
-    }
+    m_insert->ExecuteTexts(keyAndFields(key, fields));
+    if (!uid.isEmpty())
+        m_rememberUid->ExecuteTexts({uid, key});
     return {Added, key};
 }
 
@@ -152,8 +149,7 @@ void ContactImport::setAside(const QString &key, const QStringList &fields)
         ExecQuery(query, makeSetAsideTable());
         m_setAside = std::make_unique<PreparedStatement>(m_connectionName, setAsideContact());
     }
-    m_setAside->BindTexts(keyAndFields(key, fields));
-    m_setAside->Next();
+    m_setAside->ExecuteTexts(keyAndFields(key, fields));
 }
 
 qint64 ContactImport::SetAsideCount()

@@ -106,6 +106,17 @@ void PreparedStatement::Reset()
 int PreparedStatement::Execute(const QList<CellValue> &values)
 {
     Bind(values);
+    return runToTheEnd();
+}
+
+int PreparedStatement::ExecuteTexts(const QStringList &texts)
+{
+    BindTexts(texts);
+    return runToTheEnd();
+}
+
+int PreparedStatement::runToTheEnd()
+{
     while (Next()) {
     }
     return sqlite3_changes(sqlite3_db_handle(m_statement));

@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct sqlite3_stmt;
 
@@ -33,6 +34,7 @@ public:
     void Reset();
     // Runs the statement with the values to its end and gives the number of rows it changed.
     int Execute(const QList<CellValue> &values);
+    int ExecuteTexts(const QStringList &texts);
 
     int ColumnCount() const;
     QString ColumnName(int field) const;
@@ -49,6 +51,8 @@ public:
     CellValue Cell(int field) const;
 
 private:
+    int runToTheEnd();
+
     sqlite3_stmt *m_statement = nullptr;
     // The values bound last: their bytes stay while the engine reads them.
     QList<CellValue> m_values;
