@@ -336,7 +336,7 @@ TEST(VCardReader, ReadsA100MegabyteFileInSmallMemory)
     MadeFile file({{card, LargeFileCards}});
     ASSERT_GE(card.size(), 500) << "200,000 cards make 100 MB";
     ResetPeakMemory();
-    const qint64 before = PeakMemory();
+    [[maybe_unused]] const qint64 before = PeakMemory();
     VCardReader reader(file);
     qint64 read = 0;
     for (VCard next; reader.Read(next) && next.complete && next.properties.size() == 10;)
@@ -370,7 +370,7 @@ TEST(VCardReader, ACardMadeToTakeMemoryIsNotReadAndTheNextOneIs)
     };
     for (const auto &[what, pieces] : cases) {
         ResetPeakMemory();
-        const qint64 before = PeakMemory();
+        [[maybe_unused]] const qint64 before = PeakMemory();
         MadeFile file(pieces + QList<MadeFile::Piece>{{Card30("FN:Bob\r\n"), 1}});
         VCardReader reader(file);
         QList<VCard> cards;
