@@ -48,3 +48,32 @@ private:
     qint64 m_held = 0;     // how long the last transaction held the lock, in milliseconds
     bool m_open = false;
 };
+
+// Stores what pending reads, a transaction at a time: each stores for a quarter of a second
+// at most, and between two of them pending reads on, which is the room other programs get
+// to write. Pending has Empty(), Take() and ReadMore(); store takes what Take() gives. What
+// was read before a failure of the reading is stored before the failure goes on, so that
+// nothing read is lost.
+template <typename Pending, typename Store>
+void StoreInTurns(BulkTransaction &transaction, Pending &pending, Store store)
+{
+    transaction.CommitAfter([&] {
+        for (;;) {
+            while (!pending.Empty() && !transaction.Due())
+                store(pending.Take());
+            transaction.Commit();
+            try {
+                pending.ReadMore();
+            } catch (...) {
+                if (!pending.Empty())
+                    transaction.Begin();
+                while (!pending.Empty())
+                    store(pending.Take());
+                throw;
+            }
+            if (pending.Empty())
+                return;
+            transaction.Begin();
+        }
+    });
+}

@@ -119,3 +119,54 @@ TEST(BulkTransaction, LeavesAnotherWriterRoomBetweenItsTransactions)
     EXPECT_GE(other.WritesBetween(from, other.Now()), 3);
     EXPECT_EQ(other.Failures(), 0);
 }
+
+namespace {
+
+// Keys read a few at a time, the reading failing once some were read.
+class FailingReader {
+public:
+    explicit FailingReader(int failAfter)
+        : m_failAfter(failAfter)
+    {
+    }
+    void ReadMore()
+    {
+        for (int i = 0; i < 3; ++i) {
+            if (m_read == m_failAfter)
+                throw PelmoraError(QStringLiteral("the file went away"));
+            m_waiting << QStringLiteral("K%1").arg(++m_read);
+        }
+    }
+    bool Empty() const { return m_waiting.isEmpty(); }
+    QString Take() { return m_waiting.takeFirst(); }
+
+private:
+    int m_failAfter;
+    int m_read = 0;
+    QStringList m_waiting;
+};
+
+} // namespace
+
+// Whatever was read before the reading failed is stored, each transaction short, and the
+// failure still reaches the caller.
+TEST(BulkTransaction, StoringInTurnsKeepsWhatWasReadBeforeTheReadingFailed)
+{
+    const ContactsFolder folder;
+    const auto module = OpenDataModule(folder);
+    FailingReader reader(8);
+    BulkTransaction transaction(DM_Main->connectionName());
+    try {
+        StoreInTurns(transaction, reader, [](const QString &key) {
+            InsertContact(key);
+            QThread::msleep(60); // a few to a transaction
+        });
+        ADD_FAILURE() << "the reading's failure goes on";
+    } catch (const PelmoraError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("the file went away"));
+    }
+    QStringList keys;
+    for (const Row &row : folder.Rows())
+        keys << row.value(QStringLiteral("pkcontact"));
+    EXPECT_EQ(keys, QStringList({"K1", "K2", "K3", "K4", "K5", "K6", "K7", "K8"}));
+}

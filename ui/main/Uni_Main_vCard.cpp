@@ -62,17 +62,7 @@ void storeCard(const CardContact &contact, ContactImport &import, ImportSummary 
 void storeCards(PendingCards &pending, ContactImport &import, ImportSummary &summary)
 {
     BulkTransaction transaction(DM_Main->connectionName(), [&summary] { summary.Kept(); });
-    transaction.CommitAfter([&] {
-        for (;;) {
-            while (!pending.Empty() && !transaction.Due())
-                storeCard(pending.Take(), import, summary);
-            transaction.Commit();
-            pending.ReadMore();
-            if (pending.Empty())
-                return;
-            transaction.Begin();
-        }
-    });
+    StoreInTurns(transaction, pending, [&](const CardContact &contact) { storeCard(contact, import, summary); });
 }
 
 QString replaceQuestion(qint64 count)
