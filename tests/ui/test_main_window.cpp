@@ -106,8 +106,8 @@ TEST_F(MainWindowTest, StartsWithTheListFilledNothingSelectedAndTheDateShown)
     EXPECT_FALSE(window->Terminated());
     EXPECT_EQ(ListedNames(), QStringList({QStringLiteral("Ann"), QStringLiteral("Ann"), QStringLiteral("bob")}));
     TCodeListBox *list = List();
-    EXPECT_EQ(list->Codes().size(), 3);
-    EXPECT_EQ(list->Codes().at(2), QStringLiteral("K1"));
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_EQ(list->Code(2), QStringLiteral("K1"));
     EXPECT_EQ(list->ItemIndex(), -1);
     EXPECT_EQ(Panel(0), QString());
     EXPECT_EQ(Panel(1), QString());
@@ -161,8 +161,7 @@ TEST_F(MainWindowTest, SortByNameTogglesBetweenNameAndTableOrder)
     Find<QAction>("SortbyName1")->trigger();
     EXPECT_FALSE(Find<QAction>("SortbyName1")->isChecked());
     EXPECT_EQ(ListedNames(), QStringList({QStringLiteral("carol"), QStringLiteral("Ann"), QStringLiteral("bob")}));
-    EXPECT_EQ(Find<TCodeListBox>("lstContact")->Codes().toStringList(),
-              QStringList({QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3")}));
+    EXPECT_EQ(ListedKeys(), QStringList({QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3")}));
     EXPECT_EQ(Find<TCodeListBox>("lstContact")->ItemIndex(), -1);
     Find<QAction>("SortbyName1")->trigger();
     EXPECT_EQ(ListedNames(), QStringList({QStringLiteral("Ann"), QStringLiteral("bob"), QStringLiteral("carol")}));
@@ -186,9 +185,8 @@ TEST_F(MainWindowTest, BothOrdersAreTheSameInAFileWithoutTheIndexOfNames)
         EXPECT_EQ(ListedNames(), byName) << "indexed: " << indexed;
         Find<QAction>("SortbyName1")->trigger();
         EXPECT_EQ(ListedNames(), inTableOrder) << "indexed: " << indexed;
-        EXPECT_EQ(List()->Codes().toStringList(),
-                  QStringList({QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3"), QStringLiteral("K4"),
-                               QStringLiteral("K5")}));
+        EXPECT_EQ(ListedKeys(), QStringList({QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3"),
+                                             QStringLiteral("K4"), QStringLiteral("K5")}));
         window.reset();
     }
 }
