@@ -1,0 +1,82 @@
+#include "store/TextOrder.h"
+
+#include <algorithm>
+
+namespace {
+
+// A UTF-16 unit as a number in code point order: surrogates, which stand for code points
+// above U+FFFF, come after U+E000 to U+FFFF, whose units are larger. Valid text only.
+char16_t InCodePointOrder(char16_t unit)
+{
+    if (unit < 0xD800)
+        return unit;
+    return unit >= 0xE000 ? char16_t(unit - 0x800) : char16_t(unit + 0x2000);
+}
+
+char16_t FoldedInCodePointOrder(char16_t unit)
+{
+    return unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : InCodePointOrder(unit);
+}
+
+int Sign(qsizetype difference)
+{
+    return difference < 0 ? -1 : (difference > 0 ? 1 : 0);
+}
+
+qsizetype Utf8Length(QStringView text)
+{
+    qsizetype bytes = 0;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        // A surrogate pair is four bytes, two for each of its units.
+        bytes += unit < 0x80 ? 1 : ((unit < 0x800 || c.isSurrogate()) ? 2 : 3);
+    }
+    return bytes;
+}
+
+} // namespace
+
+namespace TextOrder {
+
+int CompareNoCase(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = FoldedInCodePointOrder(a[i].unicode());
+        const char16_t y = FoldedInCodePointOrder(b[i].unicode());
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x == 0)
+            return Sign(Utf8Length(a) - Utf8Length(b));
+    }
+    // One begins the other: equal beginnings are as long in UTF-8 as in units.
+    return Sign(a.size() - b.size());
+}
+
+int CompareBinary(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = InCodePointOrder(a[i].unicode());
+        const char16_t y = InCodePointOrder(b[i].unicode());
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return Sign(a.size() - b.size());
+}
+
+// A text that ends, and anything after a NUL, counts as zeros: less than any character, and
+// equal for texts that CompareNoCase tells apart by their lengths alone.
+Head NoCaseHead(QStringView text)
+{
+    quint64 units[8] = {};
+    for (qsizetype i = 0; i < std::min<qsizetype>(text.size(), 8); ++i) {
+        units[i] = FoldedInCodePointOrder(text[i].unicode());
+        if (units[i] == 0)
+            break;
+    }
+    return {units[0] << 48 | units[1] << 32 | units[2] << 16 | units[3],
+            units[4] << 48 | units[5] << 32 | units[6] << 16 | units[7]};
+}
+
+} // namespace TextOrder
