@@ -125,15 +125,13 @@ void OpenQueryUnsorted(benchmark::State &state, RowKind kind)
         OpenQuery(DM_Main->qry_Pub, Statements::ListInTableOrder);
 }
 
-// What the window's refresh does: the list's statement and the list filled from its rows.
+// What the window's refresh does: the list read by name and shown.
 void RefreshContactList(benchmark::State &state, RowKind kind)
 {
     OpenWindow open(int(state.range(0)), kind);
-    auto *list = open.window.findChild<TCodeListBox *>(QStringLiteral("lstContact"));
-    for (auto _ : state) {
-        OpenQuery(DM_Main->qry_Pub, Statements::ListSortedByName);
-        FillContactList(*list, DM_Main->qry_Pub);
-    }
+    ContactList list(*open.window.findChild<TCodeListBox *>(QStringLiteral("lstContact")), DM_Main->connectionName());
+    for (auto _ : state)
+        list.Reload(true);
 }
 
 // The typed text sorts late, so the walk passes most of the list before it matches.

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QToolBar>
@@ -121,6 +122,7 @@ void Tfrm_Main::createSearchAndList()
     lstContact->setObjectName(QStringLiteral("lstContact"));
     lstContact->setGeometry(8, 93, 145, 332);
     lstContact->setToolTip(QStringLiteral("Contact list"));
+    m_contacts = std::make_unique<ContactList>(*lstContact, DM_Main->connectionName());
     setTabOrder(edtSearch, lstContact);
     connect(lstContact, &TCodeListBox::Click, this, Guarded(this, &Tfrm_Main::lstContactClick));
     connect(edtSearch, &QLineEdit::textChanged, this, Guarded(this, &Tfrm_Main::edtSearchChange));
@@ -264,11 +266,14 @@ QString Tfrm_Main::DisplayedContactKey() const
 
 void Tfrm_Main::RefreshContactList()
 {
-    SqlText = SortbyName1->isChecked() ? Statements::ListSortedByName : Statements::ListInTableOrder;
-    StaticQuery &query = DM_Main->qry_Pub;
-    OpenQuery(query, SqlText);
-    FillContactList(*lstContact, query);
-    sbMain->SetPanelText(PanelContactCount, QStringLiteral("%1 Contacts").arg(query.RecordCount()));
+    // The count follows the list also when reading it fails part-way.
+    const auto showCount = qScopeGuard([this] { ShowContactCount(); });
+    m_contacts->Reload(SortbyName1->isChecked());
+}
+
+void Tfrm_Main::ShowContactCount()
+{
+    sbMain->SetPanelText(PanelContactCount, QStringLiteral("%1 Contacts").arg(lstContact->count()));
 }
 
 // The one place where the displayed contact key is set or cleared: the right-hand side
