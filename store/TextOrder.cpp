@@ -34,35 +34,36 @@ qsizetype Utf8Length(QStringView text)
     return bytes;
 }
 
+// The first difference of two texts, unit by unit as order takes them. Where nulEnds, a
+// NUL in both at the same place ends the comparison, after which only the lengths in UTF-8
+// count. Otherwise, where one begins the other, equal beginnings are as long in UTF-8 as in
+// units.
+int Compare(QStringView a, QStringView b, char16_t (*order)(char16_t), bool nulEnds)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = order(a[i].unicode());
+        const char16_t y = order(b[i].unicode());
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (nulEnds && x == 0)
+            return Sign(Utf8Length(a) - Utf8Length(b));
+    }
+    return Sign(a.size() - b.size());
+}
+
 } // namespace
 
 namespace TextOrder {
 
 int CompareNoCase(QStringView a, QStringView b)
 {
-    const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const char16_t x = FoldedInCodePointOrder(a[i].unicode());
-        const char16_t y = FoldedInCodePointOrder(b[i].unicode());
-        if (x != y)
-            return x < y ? -1 : 1;
-        if (x == 0)
-            return Sign(Utf8Length(a) - Utf8Length(b));
-    }
-    // One begins the other: equal beginnings are as long in UTF-8 as in units.
-    return Sign(a.size() - b.size());
+    return Compare(a, b, FoldedInCodePointOrder, true);
 }
 
 int CompareBinary(QStringView a, QStringView b)
 {
-    const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const char16_t x = InCodePointOrder(a[i].unicode());
-        const char16_t y = InCodePointOrder(b[i].unicode());
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return Sign(a.size() - b.size());
+    return Compare(a, b, InCodePointOrder, false);
 }
 
 // A text that ends, and anything after a NUL, counts as zeros: less than any character, and

@@ -343,7 +343,8 @@ protected:
     }
     static bool ByName() { return std::get<1>(GetParam()); }
 
-    QString Add(const QString &name)
+    // The key of the contact the editor stored under name.
+    QString StoreInEditor(const char *command, const QString &name)
     {
         QString key;
         editor.steps = [&key, name](Tfrm_ContactInfo *shown) {
@@ -351,20 +352,14 @@ protected:
             Press(shown, "btnOK");
             key = shown->ContactKey;
         };
-        Find<QAction>("AddContact1")->trigger();
+        Find<QAction>(command)->trigger();
         return key;
     }
+    QString Add(const QString &name) { return StoreInEditor("AddContact1", name); }
     QString Edit(const QString &from, const QString &to)
     {
         Pick(from);
-        QString key;
-        editor.steps = [&key, to](Tfrm_ContactInfo *shown) {
-            TypeName(shown, to);
-            Press(shown, "btnOK");
-            key = shown->ContactKey;
-        };
-        Find<QAction>("DEditContact1")->trigger();
-        return key;
+        return StoreInEditor("DEditContact1", to);
     }
     void DeleteKey(const QString &key)
     {
