@@ -7,8 +7,8 @@
 
 class PackedListModel;
 
-// A list box that keeps a code beside every item: code i belongs to item i. Whoever adds or
-// deletes items does the same to the codes; the control never reorders them, so it is used
+// A list box that keeps a code beside every item: code i belongs to item i, and the two are
+// loaded, inserted and deleted together. The control never reorders them, so it is used
 // unsorted.
 class TCodeListBox : public UniformRowsView {
     Q_OBJECT
