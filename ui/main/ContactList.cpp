@@ -6,9 +6,11 @@
 #include "store/TextOrder.h"
 #include "store/Uni_Function.h"
 #include "ui/main/CodeListBox.h"
+#include "ui/main/ListRows.h"
 #include "ui/main/PackedStrings.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 struct LoadedRows {
@@ -62,8 +64,9 @@ std::vector<quint32> SortedByName(const PackedStrings &names)
             std::stable_sort(run, end, wholeBefore);
         run = end;
     }
-    std::vector<quint32> order(entries.size());
-    std::transform(entries.begin(), entries.end(), order.begin(), [](const Entry &e) { return e.row; });
+    std::vector<quint32> order;
+    order.reserve(entries.size() + RoomForInsertedRows);
+    std::transform(entries.begin(), entries.end(), std::back_inserter(order), [](const Entry &e) { return e.row; });
     return order;
 }
 
@@ -115,7 +118,7 @@ void ContactList::Reload(bool byName)
     m_byName = byName;
     m_shape = ReadListShape(m_connectionName);
     m_matched = ReadChanges();
-    m_rowids.clear();
+    m_rowids = {};
     m_placesKnown = false;
     m_box.Reload({}, {});
     byName ? LoadByName() : LoadInTableOrder();
@@ -153,6 +156,7 @@ void ContactList::Show(LoadedRows rows, std::vector<quint32> order, bool placesK
 {
     m_placesKnown = placesKnown;
     if (placesKnown) {
+        m_rowids.reserve(rows.rowids.size() + RoomForInsertedRows);
         m_rowids.resize(rows.rowids.size());
         for (size_t i = 0; i < m_rowids.size(); ++i)
             m_rowids[i] = rows.rowids[order.empty() ? i : order[i]];

@@ -7,6 +7,7 @@ ListRows::ListRows(PackedStrings items, PackedStrings codes, std::vector<quint32
     , m_order(std::move(order))
 {
     Q_ASSERT(m_loaded.items.size() == m_loaded.codes.size());
+    m_order.reserve(size_t(m_loaded.items.size()) + RoomForInsertedRows);
     if (m_order.empty()) {
         m_order.resize(size_t(m_loaded.items.size()));
         std::iota(m_order.begin(), m_order.end(), 0u);

@@ -3,7 +3,12 @@
 #include "ui/main/PackedStrings.h"
 
 #include <QtGlobal>
+#include <cstddef>
 #include <vector>
+
+// Room for rows inserted after a load, so that inserting one does not copy a million
+// places to a larger buffer, which the first Add would wait for.
+inline constexpr size_t RoomForInsertedRows = 4096;
 
 // The rows of a list, each an item and its code, in the list's order. The rows loaded
 // together keep the order they came in and a permutation puts them in the list's order;
