@@ -34,19 +34,20 @@ qsizetype Utf8Length(QStringView text)
     return bytes;
 }
 
-// The first difference of two texts, unit by unit as order takes them. Where nulEnds, a
+// The first difference of two texts, unit by unit as Order takes them. Where NulEnds, a
 // NUL in both at the same place ends the comparison, after which only the lengths in UTF-8
 // count. Otherwise, where one begins the other, equal beginnings are as long in UTF-8 as in
 // units.
-int Compare(QStringView a, QStringView b, char16_t (*order)(char16_t), bool nulEnds)
+template <char16_t (*Order)(char16_t), bool NulEnds>
+int Compare(QStringView a, QStringView b)
 {
     const qsizetype common = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < common; ++i) {
-        const char16_t x = order(a[i].unicode());
-        const char16_t y = order(b[i].unicode());
+        const char16_t x = Order(a[i].unicode());
+        const char16_t y = Order(b[i].unicode());
         if (x != y)
             return x < y ? -1 : 1;
-        if (nulEnds && x == 0)
+        if (NulEnds && x == 0)
             return Sign(Utf8Length(a) - Utf8Length(b));
     }
     return Sign(a.size() - b.size());
@@ -58,26 +59,36 @@ namespace TextOrder {
 
 int CompareNoCase(QStringView a, QStringView b)
 {
-    return Compare(a, b, FoldedInCodePointOrder, true);
+    return Compare<FoldedInCodePointOrder, true>(a, b);
 }
 
 int CompareBinary(QStringView a, QStringView b)
 {
-    return Compare(a, b, InCodePointOrder, false);
+    return Compare<InCodePointOrder, false>(a, b);
 }
 
 // A text that ends, and anything after a NUL, counts as zeros: less than any character, and
 // equal for texts that CompareNoCase tells apart by their lengths alone.
 Head NoCaseHead(QStringView text)
 {
-    quint64 units[8] = {};
-    for (qsizetype i = 0; i < std::min<qsizetype>(text.size(), 8); ++i) {
-        units[i] = FoldedInCodePointOrder(text[i].unicode());
-        if (units[i] == 0)
+    Head head;
+    for (qsizetype i = 0; i < std::min(text.size(), Head::Units); ++i) {
+        const quint64 unit = FoldedInCodePointOrder(text[i].unicode());
+        if (unit == 0)
             break;
+        head.parts[size_t(i / 4)] |= unit << (16 * (3 - i % 4));
     }
-    return {units[0] << 48 | units[1] << 32 | units[2] << 16 | units[3],
-            units[4] << 48 | units[5] << 32 | units[6] << 16 | units[7]};
+    return head;
+}
+
+bool NoCaseIsUnitOrder(QByteArrayView utf8)
+{
+    return std::all_of(utf8.begin(), utf8.end(), [](char c) { return c != 0 && static_cast<unsigned char>(c) < 0xED; });
+}
+
+bool WholeInHead(QStringView text)
+{
+    return text.size() <= Head::Units && !text.contains(QChar(0));
 }
 
 } // namespace TextOrder

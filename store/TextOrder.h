@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QStringView>
 #include <QtGlobal>
+#include <array>
 
 // The orders in which SQLite compares text, computed on the program's own copies of the
 // texts, so that a row can be placed in a list as the engine would place it. They hold for
@@ -16,18 +18,30 @@ int CompareNoCase(QStringView a, QStringView b);
 // The BINARY collation: code points, as UTF-8's bytes compare.
 int CompareBinary(QStringView a, QStringView b);
 
-// The first eight characters of a text as two numbers whose order never contradicts
+// The first sixteen characters of a text as four numbers whose order never contradicts
 // CompareNoCase: texts whose heads differ compare as their heads do; texts with equal heads
-// are to be compared whole. Sorting by heads first spares most whole comparisons.
+// are to be compared whole, unless both are whole in their heads (Whole()). Sorting by heads
+// spares most whole comparisons, which read the texts.
 struct Head {
-    quint64 first = 0;
-    quint64 second = 0;
-    bool operator==(const Head &other) const { return first == other.first && second == other.second; }
-    bool operator<(const Head &other) const
+    static constexpr qsizetype Units = 16;
+    std::array<quint64, 4> parts{};
+    // Less than 0, 0 or more than 0, as other is before, equal to or after this.
+    int Compare(const Head &other) const
     {
-        return first != other.first ? first < other.first : second < other.second;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (parts[i] != other.parts[i])
+                return parts[i] < other.parts[i] ? -1 : 1;
+        }
+        return 0;
     }
 };
 Head NoCaseHead(QStringView text);
+// Whether NOCASE orders a text as its UTF-16 units with A to Z folded do: a text without a
+// NUL and with no character from U+D000 up, read as the bytes of its UTF-8.
+bool NoCaseIsUnitOrder(QByteArrayView utf8);
+
+// Whether a text's head holds all of it: texts whole in equal heads are equal under
+// CompareNoCase.
+bool WholeInHead(QStringView text);
 
 } // namespace TextOrder

@@ -83,7 +83,8 @@ TEST(TextOrder, ComparesAsSqliteDoesUnderNocaseAndBinary)
     }
 }
 
-// A sort by heads first is only right if heads never disagree with the whole comparison.
+// A sort by heads first is only right if heads never disagree with the whole comparison,
+// and texts whole in equal heads are equal.
 TEST(TextOrder, HeadsThatDifferOrderAsTheWholeTexts)
 {
     const QList<QByteArray> stored = TextsAsStored();
@@ -93,9 +94,39 @@ TEST(TextOrder, HeadsThatDifferOrderAsTheWholeTexts)
             const QString y = QString::fromUtf8(b);
             const TextOrder::Head hx = TextOrder::NoCaseHead(x);
             const TextOrder::Head hy = TextOrder::NoCaseHead(y);
-            if (hx == hy)
+            if (hx.Compare(hy) == 0) {
+                // Texts whole in equal heads are equal.
+                if (TextOrder::WholeInHead(x) && TextOrder::WholeInHead(y)) {
+                    ASSERT_EQ(TextOrder::CompareNoCase(x, y), 0) << a.toHex().toStdString() << " " << b.toHex().toStdString();
+                }
                 continue;
-            ASSERT_EQ(hx < hy ? -1 : 1, Sign(TextOrder::CompareNoCase(x, y)))
+            }
+            ASSERT_EQ(hx.Compare(hy), Sign(TextOrder::CompareNoCase(x, y)))
+                << a.left(40).toHex().toStdString() << " " << b.left(40).toHex().toStdString();
+        }
+    }
+}
+
+// The list's search halves a list by name where its names' order under NOCASE is the order
+// of their UTF-16 units with A to Z folded: texts without a NUL or characters above U+D000.
+TEST(TextOrder, NocaseIsTheFoldedUnitOrderOfTextsItSaysItIs)
+{
+    const auto foldedUnits = [](QStringView a, QStringView b) {
+        const auto fold = [](QChar c) { return c >= u'A' && c <= u'Z' ? c.unicode() + 32 : c.unicode(); };
+        for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
+            if (fold(a[i]) != fold(b[i]))
+                return fold(a[i]) < fold(b[i]) ? -1 : 1;
+        }
+        return Sign(int(a.size() - b.size()));
+    };
+    const QList<QByteArray> stored = TextsAsStored();
+    for (const QByteArray &a : stored) {
+        for (const QByteArray &b : stored) {
+            if (!TextOrder::NoCaseIsUnitOrder(a) || !TextOrder::NoCaseIsUnitOrder(b))
+                continue;
+            const QString x = QString::fromUtf8(a);
+            const QString y = QString::fromUtf8(b);
+            ASSERT_EQ(Sign(TextOrder::CompareNoCase(x, y)), foldedUnits(x, y))
                 << a.left(40).toHex().toStdString() << " " << b.left(40).toHex().toStdString();
         }
     }

@@ -201,11 +201,11 @@ void TCodeListBox::SetItemIndex(int index)
     }
 }
 
-void TCodeListBox::Reload(PackedStrings items, PackedStrings codes, std::vector<quint32> order)
+void TCodeListBox::Reload(PackedStrings items, PackedStrings codes, std::vector<quint32> order, FoldedOrder folded)
 {
     const QScopedValueRollback<bool> fromCode(m_selectingFromCode, true);
     m_items->Reset(ListRows(std::move(items), std::move(codes), std::move(order)));
-    m_inFoldedOrder = inFoldedOrder(m_items->Rows());
+    m_inFoldedOrder = folded == FoldedOrder::Known || inFoldedOrder(m_items->Rows());
     RowsChanged();
 }
 

@@ -31,9 +31,13 @@ public:
     int ItemIndex() const;
     void SetItemIndex(int index);
 
+    // Whether the caller knows that the items stand in folded order (m_inFoldedOrder), which
+    // spares the list a pass over them all.
+    enum class FoldedOrder { ToBeChecked, Known };
     // Replaces items and codes together; raises no Click and leaves nothing selected. Place
     // i of the list shows items[order[i]]; an empty order keeps the order given.
-    void Reload(PackedStrings items, PackedStrings codes, std::vector<quint32> order = {});
+    void Reload(PackedStrings items, PackedStrings codes, std::vector<quint32> order = {},
+                FoldedOrder folded = FoldedOrder::ToBeChecked);
     // Puts an item and its code at index, or takes them out; raises no Click. The other
     // items keep their selection.
     void InsertItem(int index, QStringView item, QStringView code);

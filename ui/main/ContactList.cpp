@@ -19,6 +19,8 @@ struct LoadedRows {
     std::vector<qint64> rowids;
     // Every key and name is text of valid UTF-8, kept exactly as the file holds it.
     bool exact = true;
+    // NOCASE orders every name as the list's search does (TextOrder::NoCaseIsUnitOrder).
+    bool searchOrder = true;
 };
 
 struct StoredRow {
@@ -36,31 +38,37 @@ LoadedRows ReadRows(const QString &connectionName, const QString &sql)
         const bool key = rows.keys.appendUtf8(row.key);
         const bool name = rows.names.appendUtf8(row.name);
         rows.exact = rows.exact && row.textual && key && name;
+        rows.searchOrder = rows.searchOrder && TextOrder::NoCaseIsUnitOrder(row.name);
         rows.rowids.push_back(row.rowid);
     });
     return rows;
 }
 
 // The places of names in SQLite's NOCASE order, equal names in the order given, as the
-// engine's sort keeps them. The heads of the names put most of them in order; only names
-// whose heads are equal are compared whole, and a run already in order is left as it is.
+// engine's sort keeps them. The heads of the names put them in order; only names with equal
+// heads that are not whole in them are compared whole, and a run already in order is left
+// as it is.
 std::vector<quint32> SortedByName(const PackedStrings &names)
 {
     struct Entry {
         TextOrder::Head head;
         quint32 row;
+        bool wholeInHead;
     };
     std::vector<Entry> entries(size_t(names.size()));
     for (qsizetype i = 0; i < names.size(); ++i)
-        entries[size_t(i)] = {TextOrder::NoCaseHead(names.at(i)), quint32(i)};
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry &a, const Entry &b) { return a.head == b.head ? a.row < b.row : a.head < b.head; });
+        entries[size_t(i)] = {TextOrder::NoCaseHead(names.at(i)), quint32(i), TextOrder::WholeInHead(names.at(i))};
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        const int byHead = a.head.Compare(b.head);
+        return byHead != 0 ? byHead < 0 : a.row < b.row;
+    });
     const auto wholeBefore = [&names](const Entry &a, const Entry &b) {
         return TextOrder::CompareNoCase(names.at(a.row), names.at(b.row)) < 0;
     };
     for (auto run = entries.begin(); run != entries.end();) {
-        const auto end = std::find_if(run, entries.end(), [&run](const Entry &e) { return !(e.head == run->head); });
-        if (!std::is_sorted(run, end, wholeBefore))
+        const auto end = std::find_if(run, entries.end(), [&run](const Entry &e) { return e.head.Compare(run->head) != 0; });
+        const bool allEqual = std::all_of(run, end, [](const Entry &e) { return e.wholeInHead; });
+        if (!allEqual && !std::is_sorted(run, end, wholeBefore))
             std::stable_sort(run, end, wholeBefore);
         run = end;
     }
@@ -162,7 +170,11 @@ void ContactList::Show(LoadedRows rows, std::vector<quint32> order, bool placesK
             m_rowids[i] = rows.rowids[order.empty() ? i : order[i]];
     }
     rows.rowids = {};
-    m_box.Reload(std::move(rows.names), std::move(rows.keys), std::move(order));
+    // A list by name whose places are known is in NOCASE order; its names stand in the
+    // search's order too where NOCASE orders them as the search does.
+    const auto searchOrder = m_byName && placesKnown && rows.searchOrder ? TCodeListBox::FoldedOrder::Known
+                                                                          : TCodeListBox::FoldedOrder::ToBeChecked;
+    m_box.Reload(std::move(rows.names), std::move(rows.keys), std::move(order), searchOrder);
 }
 
 // Whether the listed row stands before the stored one: by name under NOCASE, equal names
