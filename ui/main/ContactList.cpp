@@ -44,37 +44,45 @@ LoadedRows ReadRows(const QString &connectionName, const QString &sql)
     return rows;
 }
 
-// The places of names in SQLite's NOCASE order, equal names in the order given, as the
-// engine's sort keeps them. The heads of the names put them in order; only names with equal
-// heads that are not whole in them are compared whole, and a run already in order is left
-// as it is.
-std::vector<quint32> SortedByName(const PackedStrings &names)
+struct SortEntry {
+    TextOrder::Head head;
+    quint32 row;
+    bool wholeInHead;
+};
+
+// Entries of equal heads stand together in the order of their rows. Where all are whole in
+// their heads they are equal names, already in order; the others are compared whole, and
+// a run already in order is left as it is.
+void PutRunsInOrder(std::vector<SortEntry> &entries, const PackedStrings &names)
 {
-    struct Entry {
-        TextOrder::Head head;
-        quint32 row;
-        bool wholeInHead;
-    };
-    std::vector<Entry> entries(size_t(names.size()));
-    for (qsizetype i = 0; i < names.size(); ++i)
-        entries[size_t(i)] = {TextOrder::NoCaseHead(names.at(i)), quint32(i), TextOrder::WholeInHead(names.at(i))};
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        const int byHead = a.head.Compare(b.head);
-        return byHead != 0 ? byHead < 0 : a.row < b.row;
-    });
-    const auto wholeBefore = [&names](const Entry &a, const Entry &b) {
+    const auto wholeBefore = [&names](const SortEntry &a, const SortEntry &b) {
         return TextOrder::CompareNoCase(names.at(a.row), names.at(b.row)) < 0;
     };
     for (auto run = entries.begin(); run != entries.end();) {
-        const auto end = std::find_if(run, entries.end(), [&run](const Entry &e) { return e.head.Compare(run->head) != 0; });
-        const bool allEqual = std::all_of(run, end, [](const Entry &e) { return e.wholeInHead; });
+        const auto end = std::find_if(run, entries.end(), [&run](const SortEntry &e) { return e.head.Compare(run->head) != 0; });
+        const bool allEqual = std::all_of(run, end, [](const SortEntry &e) { return e.wholeInHead; });
         if (!allEqual && !std::is_sorted(run, end, wholeBefore))
             std::stable_sort(run, end, wholeBefore);
         run = end;
     }
+}
+
+// The places of names in SQLite's NOCASE order, equal names in the order given, as the
+// engine's sort keeps them. The heads of the names put most of them in order without
+// reading the names again, which lie far apart in memory in the sorted order.
+std::vector<quint32> SortedByName(const PackedStrings &names)
+{
+    std::vector<SortEntry> entries(size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        entries[size_t(i)] = {TextOrder::NoCaseHead(names.at(i)), quint32(i), TextOrder::WholeInHead(names.at(i))};
+    std::sort(entries.begin(), entries.end(), [](const SortEntry &a, const SortEntry &b) {
+        const int byHead = a.head.Compare(b.head);
+        return byHead != 0 ? byHead < 0 : a.row < b.row;
+    });
+    PutRunsInOrder(entries, names);
     std::vector<quint32> order;
     order.reserve(entries.size() + RoomForInsertedRows);
-    std::transform(entries.begin(), entries.end(), std::back_inserter(order), [](const Entry &e) { return e.row; });
+    std::transform(entries.begin(), entries.end(), std::back_inserter(order), [](const SortEntry &e) { return e.row; });
     return order;
 }
 
