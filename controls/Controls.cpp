@@ -2,8 +2,10 @@
 
 #include <QBitmap>
 #include <QEvent>
+#include <QKeySequence>
 #include <QLayout>
 #include <QPainter>
+#include <QShortcutEvent>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
@@ -43,6 +45,31 @@ void TBitBtn::SetGlyph(const QImage &glyph, int numGlyphs)
 {
     StoreGlyph(glyph, numGlyphs);
     setIcon(FirstImageIcon());
+}
+
+// Qt's button holds itself down for 100 ms before an access key's click; this one clicks
+// at once. A key that two buttons share moves the focus between them, as Qt's does.
+bool TBitBtn::event(QEvent *event)
+{
+    if (event->type() == QEvent::Shortcut && isEnabled()) {
+        const auto *shortcut = static_cast<QShortcutEvent *>(event);
+        if (!shortcut->isAmbiguous() && shortcut->key() == QKeySequence::mnemonic(text())) {
+            ClickAtOnce();
+            return true;
+        }
+    }
+    return QPushButton::event(event);
+}
+
+// Pressed on the screen before the command runs, so that the user sees which button the
+// key pressed; released at the next painting, when the command is done or waits for the
+// user.
+void TBitBtn::ClickAtOnce()
+{
+    setDown(true);
+    repaint();
+    setDown(false);
+    click();
 }
 
 TSpeedButton::TSpeedButton(QWidget *parent)

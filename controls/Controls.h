@@ -36,12 +36,19 @@ private:
     TButtonLayout m_layout = blGlyphLeft;
 };
 
-// A push button that shows a small picture (a glyph) beside or instead of its caption.
+// A push button that shows a small picture (a glyph) beside or instead of its caption. Its
+// access key (Alt and the underlined letter) clicks it at once.
 class TBitBtn : public QPushButton, public TButtonGlyph {
     Q_OBJECT
 public:
     using QPushButton::QPushButton;
     void SetGlyph(const QImage &glyph, int numGlyphs = 1);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void ClickAtOnce();
 };
 
 // A button without a window of its own and without focus, as tool palettes use them. Down

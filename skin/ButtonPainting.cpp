@@ -180,12 +180,20 @@ void ClassicSpeedButtonEdge(SkinCanvas &canvas, const TRect &r, TColor edge, boo
 
 } // namespace
 
+// The space key, or the button's access key, which holds it down without the mouse while
+// its command starts.
+bool TControlSubClass::KeyHoldsDown() const
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(m_control.data());
+    return m_isSpaceDown || (!m_isMouseDown && button && button->isDown());
+}
+
 void TControlSubClass::PaintButtonFrame(SkinCanvas &canvas, int classicArc)
 {
     const TSkinPalette &palette = m_skin->Palette();
     TColor face = palette.IconFace;
     TColor edge = clBtnShadow;
-    if (m_isHot || m_isSpaceDown) {
+    if (m_isHot || KeyHoldsDown()) {
         face = LightenColor(canvas, clBtnFace, 60);
         edge = LightenColor(canvas, palette.SelectFrame, 60);
     }
@@ -208,7 +216,7 @@ void TControlSubClass::PaintButtonFrame(SkinCanvas &canvas, int classicArc)
     }
     canvas.Pen = {DarkenColor(edge, 50), 1, TPenStyle::Solid};
     const int L = r.Left, T = r.Top, Rt = r.Right, B = r.Bottom;
-    if ((m_isMouseDown && m_isHot) || m_isSpaceDown)
+    if ((m_isMouseDown && m_isHot) || KeyHoldsDown())
         canvas.Polyline({{L, B - 2}, {L, T + 1}, {L + 1, T}, {Rt - 1, T}});
     else
         canvas.Polyline({{Rt - 1, T + 1}, {Rt - 1, B - 2}, {Rt - 2, B - 1}, {L, B - 1}});
@@ -218,7 +226,7 @@ void TControlSubClass::PaintButtonFrame(SkinCanvas &canvas, int classicArc)
 // mouse, the darker surface while pressed.
 void TControlSubClass::PaintXPRingsOrPressedSurface(SkinCanvas &canvas, const TRect &r)
 {
-    const bool pressed = m_isMouseDown || m_isSpaceDown;
+    const bool pressed = m_isMouseDown || KeyHoldsDown();
     const int arc = m_skin->BtnRoundArc();
     if (m_hasFocus && !m_isHot && !pressed)
         InnerRings(canvas, r, m_skin->BtnInnerBorderFocusColor(), FocusRingStep, arc);

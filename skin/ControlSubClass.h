@@ -86,6 +86,7 @@ private:
     void PaintButtonFrame(SkinCanvas &canvas, int classicArc);
     void PaintSpeedButtonFace(SkinCanvas &canvas, const TSpeedButton &button);
     void PaintXPRingsOrPressedSurface(SkinCanvas &canvas, const TRect &r);
+    bool KeyHoldsDown() const;
     ItemState ButtonState(bool checked, bool isDefault) const;
     void PaintButtonCaption(SkinCanvas &canvas, const TRect &tr, ItemState state);
     void PaintGlyphAndCaption(SkinCanvas &canvas, QImage glyph, const GlyphArrangement &arrangement,

@@ -5,11 +5,20 @@
 // Every statement the program runs, in SQLite's dialect, with a parameter in each value
 // position.
 namespace Statements {
-// The contact list reads only the two columns it shows; a contact's other columns are read by
-// key when it is shown, edited or printed. Unsorted, it reads the table itself: an index that
-// holds both columns would otherwise hand them over in its own order.
+// The contact list reads each row's rowid, key and name; a contact's other columns are read by
+// key when it is shown, edited or printed. The rowid tells rows apart and is the table's own
+// order: unsorted, the list reads the table itself, as an index that holds the columns would
+// hand them over in its own order.
+inline const QString ListRowsByName = QStringLiteral("select rowid,pkcontact,contactname from contacts order by contactname");
+inline const QString ListRowsInTableOrder = QStringLiteral("select rowid,pkcontact,contactname from contacts not indexed");
+// A contact key: the one row the program stored under it.
+inline const QString ListRowOfKey = QStringLiteral("select rowid,pkcontact,contactname from contacts where pkcontact=?");
+// The same lists of a table without rowids.
 inline const QString ListSortedByName = QStringLiteral("select pkcontact,contactname from contacts order by contactname");
 inline const QString ListInTableOrder = QStringLiteral("select pkcontact,contactname from contacts not indexed");
+// How many rows this connection has changed since it opened, and a number that another
+// connection's commit changes.
+inline const QString ListChanges = QStringLiteral("select total_changes(),data_version from pragma_data_version");
 // A contact key.
 inline const QString SelectByKey = QStringLiteral("select * from contacts where pkcontact=?");
 // "%" for every contact, or a contact key.

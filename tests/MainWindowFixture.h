@@ -46,6 +46,13 @@ protected:
             names << List()->ItemText(i);
         return names;
     }
+    QStringList ListedKeys() const
+    {
+        QStringList keys;
+        for (int i = 0; i < List()->count(); ++i)
+            keys << List()->Code(i);
+        return keys;
+    }
 
     BoxRecorder boxes;
     ContactsFolder folder;

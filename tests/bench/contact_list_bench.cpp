@@ -1,7 +1,8 @@
 // Times the contact list against the table's size: a full refresh of the real window next to
-// a bare SQLite read of the same rows, one keystroke of search, and one add with its reload.
-// Each runs on small rows (a name, a two-line address, a phone and an e-mail address; about
-// 110 bytes) and on realistic rows (about 500 bytes, notes included; RealisticContacts.h).
+// a bare SQLite read of the same rows, one keystroke of search, and one Add with the list
+// following it. Each runs on small rows (a name, a two-line address, a phone and an e-mail
+// address; about 110 bytes) and on realistic rows (about 500 bytes, notes included;
+// RealisticContacts.h), the realistic ones also in a file without the index of names.
 // Run: build/tests/bench/pelmora_bench
 #include "RealisticContacts.h"
 #include "desktop/Look.h"
@@ -33,7 +34,7 @@ QString GeneratedName(int i)
         .arg(i);
 }
 
-enum class RowKind { Small, Realistic };
+enum class RowKind { Small, Realistic, RealisticWithoutIndex };
 
 void FillSmallRows(const ContactsFolder &folder, int contacts)
 {
@@ -59,6 +60,8 @@ const ContactsFolder &FolderWith(int contacts, RowKind kind)
             FillSmallRows(*folder, contacts);
         else
             FillRealisticContacts(folder->DatabasePath().toStdString(), contacts);
+        if (kind == RowKind::RealisticWithoutIndex)
+            folder->Exec(QStringLiteral("drop index contacts_by_name"));
     }
     return *folder;
 }
@@ -125,15 +128,13 @@ void OpenQueryUnsorted(benchmark::State &state, RowKind kind)
         OpenQuery(DM_Main->qry_Pub, Statements::ListInTableOrder);
 }
 
-// What the window's refresh does: the list's statement and the list filled from its rows.
+// What the window's refresh does: the list read by name and shown.
 void RefreshContactList(benchmark::State &state, RowKind kind)
 {
     OpenWindow open(int(state.range(0)), kind);
-    auto *list = open.window.findChild<TCodeListBox *>(QStringLiteral("lstContact"));
-    for (auto _ : state) {
-        OpenQuery(DM_Main->qry_Pub, Statements::ListSortedByName);
-        FillContactList(*list, DM_Main->qry_Pub);
-    }
+    ContactList list(*open.window.findChild<TCodeListBox *>(QStringLiteral("lstContact")), DM_Main->connectionName());
+    for (auto _ : state)
+        list.Reload(true);
 }
 
 // The typed text sorts late, so the walk passes most of the list before it matches.
@@ -150,7 +151,7 @@ void SearchKeystroke(benchmark::State &state, RowKind kind, const QString &typed
     }
 }
 
-void AddWithReload(benchmark::State &state, RowKind kind)
+void AddContact(benchmark::State &state, RowKind kind)
 {
     OpenWindow open(int(state.range(0)), kind);
     EditorDriver editor;
@@ -186,7 +187,7 @@ BENCHMARK_CAPTURE(OpenQuerySorted, small, Small)->Arg(100000)->Unit(Ms);
 BENCHMARK_CAPTURE(OpenQueryUnsorted, small, Small)->Arg(100000)->Unit(Ms);
 BENCHMARK_CAPTURE(RefreshContactList, small, Small)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(Ms);
 BENCHMARK_CAPTURE(SearchKeystroke, small, Small, QStringLiteral("Ivo Ber"))->Arg(100000)->Unit(Ms);
-BENCHMARK_CAPTURE(AddWithReload, small, Small)->Arg(100000)->Unit(Ms);
+BENCHMARK_CAPTURE(AddContact, small, Small)->Arg(100000)->Unit(Ms);
 BENCHMARK_CAPTURE(StartToShownWindow, small, Small)->Arg(100000)->Unit(Ms)->Iterations(3);
 
 BENCHMARK_CAPTURE(SqliteFloor, realistic, Realistic)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(Ms);
@@ -194,8 +195,13 @@ BENCHMARK_CAPTURE(SqliteSortedFloor, realistic, Realistic)->Arg(10000)->Arg(1000
 BENCHMARK_CAPTURE(SqliteListFloor, realistic, Realistic)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(Ms);
 BENCHMARK_CAPTURE(RefreshContactList, realistic, Realistic)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(Ms);
 BENCHMARK_CAPTURE(SearchKeystroke, realistic, Realistic, QStringLiteral("Zoe Y"))->Arg(1000000)->Unit(Ms);
-BENCHMARK_CAPTURE(AddWithReload, realistic, Realistic)->Arg(100000)->Arg(1000000)->Unit(Ms);
+BENCHMARK_CAPTURE(AddContact, realistic, Realistic)->Arg(100000)->Arg(1000000)->Unit(Ms);
 BENCHMARK_CAPTURE(StartToShownWindow, realistic, Realistic)->Arg(100000)->Unit(Ms)->Iterations(3);
+
+constexpr auto WithoutIndex = RowKind::RealisticWithoutIndex;
+BENCHMARK_CAPTURE(SqliteListFloor, realistic_without_index, WithoutIndex)->Arg(100000)->Arg(1000000)->Unit(Ms);
+BENCHMARK_CAPTURE(RefreshContactList, realistic_without_index, WithoutIndex)->Arg(100000)->Arg(1000000)->Unit(Ms);
+BENCHMARK_CAPTURE(AddContact, realistic_without_index, WithoutIndex)->Arg(100000)->Arg(1000000)->Unit(Ms);
 
 int main(int argc, char *argv[])
 {

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <functional>
 
 using namespace ControlColours;
@@ -293,4 +294,48 @@ TEST_F(ControlSkinTest, ASpeedButtonReadingRightToLeftPutsItsGlyphOnTheOtherSide
     const TColor dimmed = Lighten(Red, 30);
     EXPECT_LT(Extent(Shot(&form).copy(10, 10, 80, 24), dimmed).right(), TextExtent(Shot(leftToRight)).left());
     EXPECT_GT(Extent(Shot(&form).copy(10, 40, 80, 24), dimmed).left(), TextExtent(Shot(rightToLeft)).right());
+}
+
+// The access key clicks at once, and the command finds the button painted on the screen as
+// pressed, as a held key paints it; after the command the button is painted released.
+TEST_F(ControlSkinTest, AnAccessKeyClicksAtOnceWithTheButtonPaintedPressed)
+{
+    const struct {
+        const char *look;
+        const char *caption;
+        Qt::Key key;
+        QList<Action> before;
+        QPoint at;
+        TColor pressed;
+        TColor released;
+    } cases[] = {
+        {"XP: surface", "&OK", Qt::Key_O, {}, {10, 5}, SurfaceDown, SurfaceNormal},
+        {"classic: dark edge top left", "&Cancel", Qt::Key_C, {Classic}, {0, 12}, DarkenColor(SelectFrameLit, 50),
+         RGB(166, 166, 166)},
+    };
+    std::vector<TBitBtn *> buttons;
+    for (const auto &c : cases) {
+        buttons.push_back(Make<TBitBtn>({10, 10 + 30 * int(buttons.size()), 75, 25}, QString::fromLatin1(c.caption)));
+        for (const Action &action : c.before)
+            action(buttons.back());
+    }
+    ActivateFocused();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const auto &c = cases[i];
+        TBitBtn *button = buttons[i];
+        bool clicked = false;
+        Rgb onScreen{CLR_INVALID};
+        QObject::connect(button, &QPushButton::clicked, [&] {
+            clicked = true;
+            const QPoint corner = button->mapTo(&form, QPoint(0, 0));
+            const QImage screen = form.screen()->grabWindow(form.winId(), corner.x(), corner.y(), 75, 25).toImage();
+            onScreen = PixelOf(screen, c.at.x(), c.at.y());
+        });
+        QTest::keyPress(&form, c.key, Qt::AltModifier);
+        EXPECT_TRUE(clicked) << c.look << ": clicked while the key is still down";
+        EXPECT_EQ(onScreen, Rgb{c.pressed}) << c.look;
+        QTest::keyRelease(&form, c.key, Qt::AltModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(At(button, c.at.x(), c.at.y()), Rgb{c.released}) << c.look;
+    }
 }

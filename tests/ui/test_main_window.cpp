@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <random>
+#include <sqlite3.h>
 
 using MainWindowTest = MainWindowFixture;
 
@@ -106,8 +108,8 @@ TEST_F(MainWindowTest, StartsWithTheListFilledNothingSelectedAndTheDateShown)
     EXPECT_FALSE(window->Terminated());
     EXPECT_EQ(ListedNames(), QStringList({QStringLiteral("Ann"), QStringLiteral("Ann"), QStringLiteral("bob")}));
     TCodeListBox *list = List();
-    EXPECT_EQ(list->Codes().size(), 3);
-    EXPECT_EQ(list->Codes().at(2), QStringLiteral("K1"));
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_EQ(list->Code(2), QStringLiteral("K1"));
     EXPECT_EQ(list->ItemIndex(), -1);
     EXPECT_EQ(Panel(0), QString());
     EXPECT_EQ(Panel(1), QString());
@@ -161,8 +163,7 @@ TEST_F(MainWindowTest, SortByNameTogglesBetweenNameAndTableOrder)
     Find<QAction>("SortbyName1")->trigger();
     EXPECT_FALSE(Find<QAction>("SortbyName1")->isChecked());
     EXPECT_EQ(ListedNames(), QStringList({QStringLiteral("carol"), QStringLiteral("Ann"), QStringLiteral("bob")}));
-    EXPECT_EQ(Find<TCodeListBox>("lstContact")->Codes().toStringList(),
-              QStringList({QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3")}));
+    EXPECT_EQ(ListedKeys(), QStringList({QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3")}));
     EXPECT_EQ(Find<TCodeListBox>("lstContact")->ItemIndex(), -1);
     Find<QAction>("SortbyName1")->trigger();
     EXPECT_EQ(ListedNames(), QStringList({QStringLiteral("Ann"), QStringLiteral("bob"), QStringLiteral("carol")}));
@@ -186,9 +187,8 @@ TEST_F(MainWindowTest, BothOrdersAreTheSameInAFileWithoutTheIndexOfNames)
         EXPECT_EQ(ListedNames(), byName) << "indexed: " << indexed;
         Find<QAction>("SortbyName1")->trigger();
         EXPECT_EQ(ListedNames(), inTableOrder) << "indexed: " << indexed;
-        EXPECT_EQ(List()->Codes().toStringList(),
-                  QStringList({QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3"), QStringLiteral("K4"),
-                               QStringLiteral("K5")}));
+        EXPECT_EQ(ListedKeys(), QStringList({QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3"),
+                                             QStringLiteral("K4"), QStringLiteral("K5")}));
         window.reset();
     }
 }
@@ -248,4 +248,35 @@ TEST_F(MainWindowTest, ExitClosesTheWindow)
     window->show();
     Find<QToolButton>("tbExit")->click();
     EXPECT_FALSE(window->isVisible());
+}
+
+// Sorted in memory, a file without the index of names must list as the engine's own sort
+// does: many names equal but for case, names that share their first characters, a NUL
+// inside, characters above U+FFFF, each equal name in the table's order.
+TEST_F(MainWindowTest, ByNameAFileWithoutTheIndexListsAsTheEngineSortsIt)
+{
+    const QStringList names = {
+        QStringLiteral("ann"), QStringLiteral("Ann"), QStringLiteral("ANN"), QStringLiteral("Annabelle Long"),
+        QStringLiteral("ANNABELLE LONG"), QStringLiteral("annabelle longer"), QStringLiteral("Annabelle Lo"),
+        QStringLiteral("a") + QChar(0) + QStringLiteral("z"), QStringLiteral("A") + QChar(0) + QStringLiteral("b"),
+        QStringLiteral("a") + QChar(0) + QStringLiteral("zz"), QStringLiteral("😀"), QStringLiteral("\uE000"),
+        QStringLiteral("é"), QStringLiteral("É"), QStringLiteral("_"), QStringLiteral(""), QStringLiteral("Zed")};
+    std::mt19937 random(7);
+    QList<Row> rows;
+    for (int i = 0; i < 3000; ++i)
+        rows << Contact(QStringLiteral("K-%1").arg(random() % 100000, 5, 10, QLatin1Char('0')) + QString::number(i),
+                        names.at(int(random() % unsigned(names.size()))));
+    folder.Insert(rows);
+    folder.Exec(QStringLiteral("drop index contacts_by_name"));
+    Open();
+    QStringList expected;
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(folder.DatabasePath()).constData(), &db);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, "select pkcontact from contacts order by contactname", -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        expected << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    EXPECT_EQ(ListedKeys(), expected);
 }

@@ -1,35 +1,50 @@
 #include "ui/main/CodeListBox.h"
 
+#include "ui/main/ListRows.h"
+
 #include <QAbstractListModel>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
 
-// The items as the view reads them, one row a text.
+// The items as the view reads them, one row a text, with their codes beside them.
 class PackedListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    const PackedStrings &Texts() const { return m_texts; }
-    void Reset(PackedStrings texts)
+    const ListRows &Rows() const { return m_rows; }
+    void Reset(ListRows rows)
     {
         beginResetModel();
-        m_texts = std::move(texts);
+        m_rows = std::move(rows);
         endResetModel();
+    }
+    void Insert(int row, QStringView item, QStringView code)
+    {
+        beginInsertRows(QModelIndex(), row, row);
+        m_rows.Insert(row, item, code);
+        endInsertRows();
+    }
+    void Remove(int row)
+    {
+        beginRemoveRows(QModelIndex(), row, row);
+        m_rows.Remove(row);
+        endRemoveRows();
     }
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {
-        return parent.isValid() ? 0 : int(m_texts.size());
+        return parent.isValid() ? 0 : int(m_rows.size());
     }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_texts.size())
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows.size())
             return QVariant();
-        return m_texts.at(index.row()).toString();
+        return m_rows.Item(index.row()).toString();
     }
 
 private:
-    PackedStrings m_texts;
+    ListRows m_rows;
 };
 
 namespace {
@@ -69,24 +84,31 @@ bool beginsWith(QStringView text, QStringView prefix)
     return text.size() >= prefix.size() && compareFolded(text.first(prefix.size()), prefix) == 0;
 }
 
-bool inFoldedOrder(const PackedStrings &texts)
+bool inFoldedOrder(const ListRows &rows)
 {
-    for (qsizetype i = 1; i < texts.size(); ++i) {
-        if (compareFolded(texts.at(i - 1), texts.at(i)) > 0)
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        if (compareFolded(rows.Item(i - 1), rows.Item(i)) > 0)
             return false;
     }
     return true;
 }
 
+// Whether item, put at row, leaves a list in folded order in that order.
+bool fitsFoldedOrder(const ListRows &rows, qsizetype row, QStringView item)
+{
+    return (row == 0 || compareFolded(rows.Item(row - 1), item) <= 0)
+        && (row == rows.size() || compareFolded(item, rows.Item(row)) <= 0);
+}
+
 // In a list in folded order the items that begin with prefix stand together, the first of
 // them where prefix would be inserted.
-qsizetype firstNotBefore(const PackedStrings &texts, QStringView prefix)
+qsizetype firstNotBefore(const ListRows &rows, QStringView prefix)
 {
     qsizetype low = 0;
-    qsizetype high = texts.size();
+    qsizetype high = rows.size();
     while (low < high) {
         const qsizetype middle = low + (high - low) / 2;
-        if (compareFolded(texts.at(middle), prefix) < 0)
+        if (compareFolded(rows.Item(middle), prefix) < 0)
             low = middle + 1;
         else
             high = middle;
@@ -97,13 +119,12 @@ qsizetype firstNotBefore(const PackedStrings &texts, QStringView prefix)
 } // namespace
 
 TCodeListBox::TCodeListBox(QWidget *parent)
-    : QListView(parent)
+    : UniformRowsView(parent)
     , m_items(new PackedListModel(this))
 {
     setModel(m_items);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setUniformItemSizes(true);
     setItemDelegate(new FixedHeightDelegate(this));
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_selectingFromCode)
@@ -118,7 +139,12 @@ int TCodeListBox::count() const
 
 QString TCodeListBox::ItemText(int index) const
 {
-    return m_items->Texts().at(index).toString();
+    return m_items->Rows().Item(index).toString();
+}
+
+QString TCodeListBox::Code(int index) const
+{
+    return m_items->Rows().Code(index).toString();
 }
 
 QString TCodeListBox::GetSelectedCodes() const
@@ -129,14 +155,15 @@ QString TCodeListBox::GetSelectedCodes() const
     std::sort(rows.begin(), rows.end());
     QStringList codes;
     for (int row : rows)
-        codes << (row < m_codes.size() ? m_codes.at(row).toString() : QString());
+        codes << Code(row);
     return codes.join(QLatin1Char(' '));
 }
 
-int TCodeListBox::IndexOfCode(const QString &code) const
+int TCodeListBox::IndexOfCode(const QString &code, Qt::CaseSensitivity sensitivity) const
 {
-    for (qsizetype i = 0; i < m_codes.size(); ++i) {
-        if (m_codes.at(i).compare(code, Qt::CaseInsensitive) == 0)
+    const ListRows &rows = m_items->Rows();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.Code(i).compare(code, sensitivity) == 0)
             return int(i);
     }
     return -1;
@@ -144,13 +171,13 @@ int TCodeListBox::IndexOfCode(const QString &code) const
 
 int TCodeListBox::IndexOfPrefix(const QString &prefix) const
 {
-    const PackedStrings &items = m_items->Texts();
+    const ListRows &rows = m_items->Rows();
     if (m_inFoldedOrder) {
-        const qsizetype first = firstNotBefore(items, prefix);
-        return first < items.size() && beginsWith(items.at(first), prefix) ? int(first) : -1;
+        const qsizetype first = firstNotBefore(rows, prefix);
+        return first < rows.size() && beginsWith(rows.Item(first), prefix) ? int(first) : -1;
     }
-    for (qsizetype row = 0; row < items.size(); ++row) {
-        if (beginsWith(items.at(row), prefix))
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (beginsWith(rows.Item(row), prefix))
             return int(row);
     }
     return -1;
@@ -164,7 +191,7 @@ int TCodeListBox::ItemIndex() const
 
 void TCodeListBox::SetItemIndex(int index)
 {
-    m_selectingFromCode = true;
+    const QScopedValueRollback<bool> fromCode(m_selectingFromCode, true);
     if (index < 0 || index >= count()) {
         selectionModel()->clear();
     } else {
@@ -172,14 +199,28 @@ void TCodeListBox::SetItemIndex(int index)
         selectionModel()->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
         scrollTo(item);
     }
-    m_selectingFromCode = false;
 }
 
-void TCodeListBox::Reload(PackedStrings items, PackedStrings codes)
+void TCodeListBox::Reload(PackedStrings items, PackedStrings codes, std::vector<quint32> order, FoldedOrder folded)
 {
-    m_selectingFromCode = true;
-    m_inFoldedOrder = inFoldedOrder(items);
-    SetCodes(std::move(codes));
-    m_items->Reset(std::move(items));
-    m_selectingFromCode = false;
+    const QScopedValueRollback<bool> fromCode(m_selectingFromCode, true);
+    m_items->Reset(ListRows(std::move(items), std::move(codes), std::move(order)));
+    m_inFoldedOrder = folded == FoldedOrder::Known || inFoldedOrder(m_items->Rows());
+    RowsChanged();
+}
+
+void TCodeListBox::InsertItem(int index, QStringView item, QStringView code)
+{
+    const QScopedValueRollback<bool> fromCode(m_selectingFromCode, true);
+    m_inFoldedOrder = m_inFoldedOrder && fitsFoldedOrder(m_items->Rows(), index, item);
+    m_items->Insert(index, item, code);
+    RowsChanged();
+}
+
+// Taking an item out leaves the others in the order they were in.
+void TCodeListBox::DeleteItem(int index)
+{
+    const QScopedValueRollback<bool> fromCode(m_selectingFromCode, true);
+    m_items->Remove(index);
+    RowsChanged();
 }

@@ -32,35 +32,23 @@ bool isAscii(QByteArrayView text)
 
 } // namespace
 
-void PackedStrings::appendUtf8(QByteArrayView text)
+bool PackedStrings::appendUtf8(QByteArrayView text)
 {
+    bool valid = true;
     // Keys and most names are ASCII, which widens byte for byte, several times faster than
     // decoding.
     if (isAscii(text)) {
         m_text.append(QLatin1StringView(text.data(), text.size()));
     } else {
         // A decoder for each text, so that nothing carries over, and a leading byte order
-        // mark kept as a character, as QString::fromUtf8 does.
+        // mark kept as a character (QString::fromUtf8 would drop it), as TextFromUtf8 does.
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
         const qsizetype start = m_text.size();
         m_text.resize(start + text.size()); // never fewer bytes of UTF-8 than units of UTF-16
         const QChar *end = decoder.appendToBuffer(m_text.data() + start, text);
         m_text.truncate(end - m_text.constData());
+        valid = !decoder.hasError();
     }
     m_ends.push_back(m_text.size());
-}
-
-void PackedStrings::reserve(qsizetype count, qsizetype characters)
-{
-    m_text.reserve(characters);
-    m_ends.reserve(size_t(count));
-}
-
-QStringList PackedStrings::toStringList() const
-{
-    QStringList texts;
-    texts.reserve(size());
-    for (qsizetype i = 0; i < size(); ++i)
-        texts << at(i).toString();
-    return texts;
+    return valid;
 }

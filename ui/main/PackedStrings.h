@@ -20,11 +20,8 @@ public:
     QStringView at(qsizetype index) const;
     void append(QStringView text);
     // The same as append(QString::fromUtf8(text)), without a string made for each text.
-    void appendUtf8(QByteArrayView text);
-    // Room for count texts of characters UTF-16 units in all, so that filling the list
-    // never copies it to a larger buffer: at its peak it then holds no more than its texts.
-    void reserve(qsizetype count, qsizetype characters);
-    QStringList toStringList() const;
+    // False when text was no valid UTF-8, so that what is kept is not what was given.
+    bool appendUtf8(QByteArrayView text);
 
 private:
     QString m_text;

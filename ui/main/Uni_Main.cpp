@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QToolBar>
@@ -124,6 +125,7 @@ void Tfrm_Main::createSearchAndList()
     lstContact->setGeometry(8, 93, 145, 332);
     lstContact->setToolTip(QStringLiteral("Contact list"));
     lstContact->setAccessibleName(QStringLiteral("Contacts"));
+    m_contacts = std::make_unique<ContactList>(*lstContact, DM_Main->connectionName());
     setTabOrder(edtSearch, lstContact);
     connect(lstContact, &TCodeListBox::Click, this, Guarded(this, &Tfrm_Main::lstContactClick));
     connect(lstContact, &TCodeListBox::doubleClicked, this, Guarded(this, &Tfrm_Main::DEditContact1Click));
@@ -277,11 +279,14 @@ QString Tfrm_Main::DisplayedContactKey() const
 
 void Tfrm_Main::RefreshContactList()
 {
-    SqlText = SortbyName1->isChecked() ? Statements::ListSortedByName : Statements::ListInTableOrder;
-    StaticQuery &query = DM_Main->qry_Pub;
-    OpenQuery(query, SqlText);
-    FillContactList(*lstContact, query);
-    sbMain->SetPanelText(PanelContactCount, QStringLiteral("%1 Contacts").arg(query.RecordCount()));
+    // The count follows the list also when reading it fails part-way.
+    const auto showCount = qScopeGuard([this] { ShowContactCount(); });
+    m_contacts->Reload(SortbyName1->isChecked());
+}
+
+void Tfrm_Main::ShowContactCount()
+{
+    sbMain->SetPanelText(PanelContactCount, QStringLiteral("%1 Contacts").arg(lstContact->count()));
 }
 
 // The one place where the displayed contact key is set or cleared: the right-hand side

@@ -6,6 +6,9 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
+
+class ContactList;
 class ImportSummary;
 class QAction;
 class QFrame;
@@ -52,6 +55,7 @@ private:
 
     // The list, the details and the window's own commands (Uni_Main.cpp).
     void RefreshContactList();
+    void ShowContactCount();
     void lstContactClick();
     void edtSearchChange();
     void SelectAndShow(int index);
@@ -103,6 +107,7 @@ private:
     QToolBar *ToolBar1 = nullptr;
     QLineEdit *edtSearch = nullptr;
     TCodeListBox *lstContact = nullptr;
+    std::unique_ptr<ContactList> m_contacts; // what lstContact shows of the table
     StatusBar *sbMain = nullptr;
     QAction *SortbyName1 = nullptr;
     QAction *StayonTop1 = nullptr;

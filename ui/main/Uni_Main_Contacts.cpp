@@ -1,5 +1,5 @@
 // The commands that change the table through the editor or delete a contact. Each one that
-// changed the table reloads the list and shows the contact concerned.
+// changed the table has the list follow it and shows the contact concerned.
 #include "ui/main/Uni_Main.h"
 
 #include "desktop/MessageBoxes.h"
@@ -10,13 +10,15 @@
 #include "ui/ShowModal.h"
 #include "ui/editor/Uni_ContactInfo.h"
 #include "ui/main/CodeListBox.h"
+#include "ui/main/ContactList.h"
 
 #include <QLineEdit>
 
 void Tfrm_Main::ReselectAfterEditor(const QString &key)
 {
-    RefreshContactList();
-    SelectAndShow(lstContact->IndexOfCode(key));
+    const int place = m_contacts->RowStored(key);
+    ShowContactCount();
+    SelectAndShow(place);
 }
 
 void Tfrm_Main::AddContact1Click()
@@ -50,6 +52,7 @@ void Tfrm_Main::DeleteContact1Click()
         return;
     SqlText = BindTexts(Statements::DeleteByKey, {lstContact->GetSelectedCodes()});
     ExecQuery(DM_Main->qry_Pub, SqlText);
-    RefreshContactList();
+    m_contacts->RowDeleted(lstContact->ItemIndex());
+    ShowContactCount();
     SelectAndShow(0);
 }
