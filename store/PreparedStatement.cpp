@@ -48,6 +48,7 @@ PreparedStatement::PreparedStatement(const QString &connectionName, const QStrin
         sqlite3_finalize(m_statement);
         throwEngineError(db);
     }
+    m_columns = sqlite3_column_count(m_statement);
 }
 
 PreparedStatement::~PreparedStatement()
@@ -124,7 +125,7 @@ int PreparedStatement::runToTheEnd()
 
 int PreparedStatement::ColumnCount() const
 {
-    return sqlite3_column_count(m_statement);
+    return m_columns;
 }
 
 QString PreparedStatement::ColumnName(int field) const
@@ -143,7 +144,7 @@ int PreparedStatement::FieldIndex(const QString &column) const
 
 QByteArrayView PreparedStatement::Utf8Value(int field) const
 {
-    if (field < 0 || field >= ColumnCount())
+    if (field < 0 || field >= m_columns)
         return QByteArrayView();
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, field));
     return QByteArrayView(text, sqlite3_column_bytes(m_statement, field));
@@ -156,7 +157,7 @@ QString PreparedStatement::Value(int field) const
 
 CellValue::Kind PreparedStatement::Kind(int field) const
 {
-    if (field < 0 || field >= ColumnCount())
+    if (field < 0 || field >= m_columns)
         return CellValue::Null;
     switch (sqlite3_column_type(m_statement, field)) {
     case SQLITE_INTEGER:
@@ -170,6 +171,11 @@ CellValue::Kind PreparedStatement::Kind(int field) const
     default:
         return CellValue::Null;
     }
+}
+
+qint64 PreparedStatement::Integer(int field) const
+{
+    return field < 0 || field >= m_columns ? 0 : sqlite3_column_int64(m_statement, field);
 }
 
 CellValue PreparedStatement::Cell(int field) const

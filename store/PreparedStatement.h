@@ -49,11 +49,14 @@ public:
     // the text: reading a number as text converts the cell.
     CellValue::Kind Kind(int field) const;
     CellValue Cell(int field) const;
+    // The current row's value as a number, as the engine converts it; 0 for an unknown field.
+    qint64 Integer(int field) const;
 
 private:
     int runToTheEnd();
 
     sqlite3_stmt *m_statement = nullptr;
+    int m_columns = 0;
     // The values bound last: their bytes stay while the engine reads them.
     QList<CellValue> m_values;
     QByteArray m_texts;
