@@ -115,6 +115,15 @@ QStringList BoxRecorder::Texts() const
     return texts;
 }
 
+const BoxRecorder::Box &BoxRecorder::At(qsizetype i) const
+{
+    static const Box none{BoxKind::Info, QString(), QString()};
+    if (i >= 0 && i < boxes.size())
+        return boxes.at(i);
+    ADD_FAILURE() << "box " << i << " was never shown; " << boxes.size() << " were";
+    return none;
+}
+
 std::unique_ptr<TDM_Main> OpenDataModule(const ContactsFolder &folder)
 {
     auto module = std::make_unique<TDM_Main>();

@@ -51,6 +51,10 @@ public:
     QList<Box> boxes;
     QList<int> answers;
     QStringList Texts() const;
+    // Box i, or the last one; a box that was never shown fails the test with an empty box
+    // instead of crashing it.
+    const Box &At(qsizetype i) const;
+    const Box &Last() const { return At(boxes.size() - 1); }
 
 private:
     // Records the box and answers a question with the next queued answer, or Yes.

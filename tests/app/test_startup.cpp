@@ -36,8 +36,8 @@ TEST_F(StartupTest, ASecondCopyIsToldAndEndsWithZero)
     ASSERT_FALSE(running.AlreadyRunning());
     EXPECT_EQ(RunPelmora(*qApp), 0);
     ASSERT_EQ(boxes.boxes.size(), 1);
-    EXPECT_EQ(boxes.boxes.first().caption, QStringLiteral("Information"));
-    EXPECT_EQ(boxes.boxes.first().text, QStringLiteral("Pelmora is Already Run!"));
+    EXPECT_EQ(boxes.At(0).caption, QStringLiteral("Information"));
+    EXPECT_EQ(boxes.At(0).text, QStringLiteral("Pelmora is Already Run!"));
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty()) << "no window is made";
 }
 
@@ -51,7 +51,7 @@ TEST_F(StartupTest, LooksBesideTheExecutableWhateverTheWorkingFolder)
     EXPECT_EQ(RunPelmora(*qApp), 0);
     QDir::setCurrent(previousFolder);
     ASSERT_EQ(boxes.boxes.size(), 1);
-    EXPECT_EQ(boxes.boxes.first().caption, QStringLiteral("Error"));
+    EXPECT_EQ(boxes.At(0).caption, QStringLiteral("Error"));
     EXPECT_FALSE(QFile::exists(beside)) << "nothing is created";
 }
 
@@ -119,10 +119,10 @@ TEST_F(StartupTest, AFolderThatCannotHoldTheLockIsReportedAndTheProgramGoesOn)
     EXPECT_EQ(RunPelmora(*qApp), 0);
     qputenv("XDG_CACHE_HOME", previousCache);
     ASSERT_EQ(boxes.boxes.size(), 2);
-    EXPECT_EQ(boxes.boxes.at(0).kind, BoxKind::ErrorReport);
-    EXPECT_EQ(boxes.boxes.at(0).text,
+    EXPECT_EQ(boxes.At(0).kind, BoxKind::ErrorReport);
+    EXPECT_EQ(boxes.At(0).text,
               QStringLiteral("Pelmora cannot make sure that only one copy of it runs: %1: open to other users; %2/pelmora: "
                              "not a folder.")
                   .arg(runtime.path(), cache.path()));
-    EXPECT_EQ(boxes.boxes.at(1).caption, QStringLiteral("Error")) << "then it opens the contacts as ever";
+    EXPECT_EQ(boxes.At(1).caption, QStringLiteral("Error")) << "then it opens the contacts as ever";
 }

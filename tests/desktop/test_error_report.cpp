@@ -32,9 +32,9 @@ TEST(ErrorReport, TheGuardReportsAnEscapedErrorOnceAndCarriesOn)
     RunGuarded([] { throw DatabaseError(QStringLiteral("database is locked")); });
     RunGuarded([&] { after = true; });
     ASSERT_EQ(boxes.boxes.size(), 1);
-    EXPECT_EQ(boxes.boxes.first().kind, BoxKind::ErrorReport);
-    EXPECT_EQ(boxes.boxes.first().caption, QStringLiteral("Pelmora"));
-    EXPECT_EQ(boxes.boxes.first().text, QStringLiteral("database is locked."));
+    EXPECT_EQ(boxes.At(0).kind, BoxKind::ErrorReport);
+    EXPECT_EQ(boxes.At(0).caption, QStringLiteral("Pelmora"));
+    EXPECT_EQ(boxes.At(0).text, QStringLiteral("database is locked."));
     EXPECT_TRUE(after);
 }
 
@@ -55,7 +55,7 @@ TEST(ErrorReport, TheThreeBoxesCarryTheirCaptionsAndAQuestionIsYesOrNo)
     EXPECT_EQ(AskQuestion(QStringLiteral("q2")), IDYES);
     EXPECT_EQ(AskQuestion(QStringLiteral("q3")), IDNO) << "anything but Yes counts as No";
     ASSERT_EQ(boxes.boxes.size(), 5);
-    EXPECT_EQ(boxes.boxes.at(0).caption, QStringLiteral("Information"));
-    EXPECT_EQ(boxes.boxes.at(1).caption, QStringLiteral("Error"));
-    EXPECT_EQ(boxes.boxes.at(2).caption, QStringLiteral("Question"));
+    EXPECT_EQ(boxes.At(0).caption, QStringLiteral("Information"));
+    EXPECT_EQ(boxes.At(1).caption, QStringLiteral("Error"));
+    EXPECT_EQ(boxes.At(2).caption, QStringLiteral("Question"));
 }

@@ -101,9 +101,9 @@ TEST(OpenDatabase, RefusesWhatIsNoDatabaseWithTheErrorBoxAndChangesNothing)
         TDM_Main module;
         EXPECT_FALSE(OpenDatabase(path)) << bad.name;
         ASSERT_EQ(boxes.boxes.size(), 1) << bad.name;
-        EXPECT_EQ(boxes.boxes.first().kind, BoxKind::Error);
-        EXPECT_EQ(boxes.boxes.first().caption, QStringLiteral("Error"));
-        EXPECT_EQ(boxes.boxes.first().text, OpenFailure + QStringLiteral("\r\n\r\n") + path + QStringLiteral(": ") + bad.reason)
+        EXPECT_EQ(boxes.At(0).kind, BoxKind::Error);
+        EXPECT_EQ(boxes.At(0).caption, QStringLiteral("Error"));
+        EXPECT_EQ(boxes.At(0).text, OpenFailure + QStringLiteral("\r\n\r\n") + path + QStringLiteral(": ") + bad.reason)
             << bad.name;
         EXPECT_EQ(QFileInfo::exists(path), existed) << bad.name << ": nothing is created";
         EXPECT_EQ(ReadAll(path), before) << bad.name << ": nothing is changed";

@@ -176,7 +176,7 @@ TEST_F(ContactCommandsTest, DeleteAsksThenShowsTheFirstContact)
     boxes.answers = {IDNO};
     Find<QToolButton>("tbDel")->click();
     EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("Are you sure you want to delete Dan?")}));
-    EXPECT_EQ(boxes.boxes.first().kind, BoxKind::Question);
+    EXPECT_EQ(boxes.At(0).kind, BoxKind::Question);
     EXPECT_EQ(folder.Rows().size(), 3);
     EXPECT_EQ(ListedNames(), QStringList({"Bea", "Dan", "Fay"}));
 

@@ -296,7 +296,7 @@ TEST_F(EditorTest, ABlankNameIsRefusedAndTheDialogStaysOpen)
     Type(editor.get(), "edtHome1", QStringLiteral("555"));
     Press(editor.get(), "btnOK");
     ASSERT_EQ(boxes.Texts(), QStringList({QStringLiteral("Please enter a valid Name.")}));
-    EXPECT_EQ(boxes.boxes.first().caption, QStringLiteral("Information"));
+    EXPECT_EQ(boxes.At(0).caption, QStringLiteral("Information"));
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("edtName"));
     EXPECT_EQ(EditorEdit(editor.get(), "edtHome1")->text(), QStringLiteral("555"));
@@ -446,7 +446,7 @@ TEST_F(EditorTest, UpdatingAContactThatIsGoneAsksWhetherToSaveItAsANewOne)
     boxes.answers = {IDNO};
     Press(editor.get(), "btnOK");
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("This contact no longer exists. Save it as a new contact?")});
-    EXPECT_EQ(boxes.boxes.first().kind, BoxKind::Question);
+    EXPECT_EQ(boxes.At(0).kind, BoxKind::Question);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(EditorEdit(editor.get(), "edtName")->text(), QStringLiteral("New"));
     EXPECT_EQ(folder.Rows().size(), 1);

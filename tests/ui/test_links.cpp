@@ -194,11 +194,11 @@ TEST(DesktopOpenerTest, AnOpenerThatCannotStartIsReportedWithTheReason)
     BoxRecorder boxes;
     RunGuarded([] { ShellExecute(nullptr, QStringLiteral("open"), QStringLiteral("http://example.org"), SW_SHOWNORMAL); });
     ASSERT_EQ(boxes.boxes.size(), 1);
-    EXPECT_EQ(boxes.boxes.first().kind, BoxKind::ErrorReport);
-    EXPECT_EQ(boxes.boxes.first().caption, QStringLiteral("Pelmora"));
+    EXPECT_EQ(boxes.At(0).kind, BoxKind::ErrorReport);
+    EXPECT_EQ(boxes.At(0).caption, QStringLiteral("Pelmora"));
     const QString prefix = QStringLiteral("The desktop's opener xdg-open could not be started: ");
-    EXPECT_TRUE(boxes.boxes.first().text.startsWith(prefix)) << boxes.boxes.first().text.toStdString();
-    EXPECT_GT(boxes.boxes.first().text.size(), prefix.size() + 2) << "the reason follows";
+    EXPECT_TRUE(boxes.At(0).text.startsWith(prefix)) << boxes.At(0).text.toStdString();
+    EXPECT_GT(boxes.At(0).text.size(), prefix.size() + 2) << "the reason follows";
 }
 
 namespace {

@@ -140,7 +140,7 @@ TEST_F(MainWindowTest, WithoutTheTableTheEnginesMessageIsShownAndTheListIsEmpty)
     Open();
     EXPECT_FALSE(window->Terminated());
     EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("no such table: contacts.")}));
-    EXPECT_EQ(boxes.boxes.first().kind, BoxKind::ErrorReport);
+    EXPECT_EQ(boxes.At(0).kind, BoxKind::ErrorReport);
     EXPECT_TRUE(ListedNames().isEmpty());
 }
 
@@ -150,7 +150,7 @@ TEST_F(MainWindowTest, ADatabaseThatCannotBeOpenedEndsTheProgram)
     Open();
     EXPECT_TRUE(window->Terminated());
     ASSERT_EQ(boxes.boxes.size(), 1);
-    EXPECT_EQ(boxes.boxes.first().caption, QStringLiteral("Error"));
+    EXPECT_EQ(boxes.At(0).caption, QStringLiteral("Error"));
     EXPECT_FALSE(QFile::exists(folder.DatabasePath()));
 }
 

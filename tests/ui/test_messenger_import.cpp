@@ -83,9 +83,9 @@ TEST_F(MessengerImportTest, EveryStateWithoutASignedInUserIsRefusedAndNothingCha
         boxes.boxes.clear();
         Import();
         ASSERT_EQ(boxes.boxes.size(), 1) << script.status;
-        EXPECT_EQ(boxes.boxes.first().kind, BoxKind::Info);
-        EXPECT_EQ(boxes.boxes.first().caption, QStringLiteral("Information"));
-        EXPECT_EQ(boxes.boxes.first().text, NotSignedIn);
+        EXPECT_EQ(boxes.At(0).kind, BoxKind::Info);
+        EXPECT_EQ(boxes.At(0).caption, QStringLiteral("Information"));
+        EXPECT_EQ(boxes.At(0).text, NotSignedIn);
         EXPECT_EQ(script.calls, StatusReads(position)) << "the gate stops at its first match";
         EXPECT_EQ(script.alive, 0);
     }
@@ -172,8 +172,8 @@ TEST_F(MessengerImportTest, AFailurePartWayKeepsTheEarlierRowsSkipsTheReloadAndI
     Import();
     EXPECT_EQ(Column("contactname"), QStringList({"Contact 1", "Contact 2"}));
     EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("The messenger went away.")}));
-    EXPECT_EQ(boxes.boxes.first().kind, BoxKind::ErrorReport);
-    EXPECT_EQ(boxes.boxes.first().caption, QStringLiteral("Pelmora"));
+    EXPECT_EQ(boxes.At(0).kind, BoxKind::ErrorReport);
+    EXPECT_EQ(boxes.At(0).caption, QStringLiteral("Pelmora"));
     EXPECT_EQ(script.calls.last(), QStringLiteral("Item(2)"));
     EXPECT_TRUE(ListedNames().isEmpty()) << "the list is not reloaded";
     EXPECT_EQ(script.alive, 0) << "every object is released, also after a failure";
@@ -304,7 +304,7 @@ TEST_F(SessionBusImportTest, ImportsTheBuddiesRefusesWhileOfflineAndReportsTheBu
     boxes.boxes.clear();
     Import();
     EXPECT_EQ(boxes.Texts(), QStringList({NoPidgin}));
-    EXPECT_EQ(boxes.boxes.first().kind, BoxKind::ErrorReport);
+    EXPECT_EQ(boxes.At(0).kind, BoxKind::ErrorReport);
     EXPECT_EQ(folder.Rows().size(), 2);
 }
 

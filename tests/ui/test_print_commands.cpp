@@ -142,7 +142,7 @@ TEST_F(PrintCommandsTest, PrintSelectedWithoutASelectionAsksForOneAndPrintsNothi
     RecordingPrinter printer;
     Item("PrintSelected1")->trigger();
     EXPECT_EQ(boxes.Texts(), QStringList{"Please select a contact to print."});
-    EXPECT_EQ(boxes.boxes.first().kind, BoxKind::Info);
+    EXPECT_EQ(boxes.At(0).kind, BoxKind::Info);
     EXPECT_EQ(printer.record.jobsBegun, 0);
 }
 
@@ -221,7 +221,7 @@ TEST_F(PrintCommandsTest, ASecondPrintoutDuringTheFirstIsRefusedAndTheFirstGoesO
     Item("PrintAll1")->trigger();
 
     EXPECT_EQ(boxes.Texts(), QStringList({"Please select a contact to print.", "Printing in progress."}));
-    EXPECT_EQ(boxes.boxes.last().kind, BoxKind::ErrorReport);
+    EXPECT_EQ(boxes.Last().kind, BoxKind::ErrorReport);
     EXPECT_EQ(printer.record.jobsBegun, 1);
     EXPECT_EQ(printer.record.jobsEnded, 1);
     QStringList all{Heading};
@@ -259,7 +259,7 @@ TEST_F(PrintCommandsTest, WithoutADefaultPrinterTheMessageIsShownAndNothingElseH
     const CupsServerOverride server(nowhere.filePath("cups.sock"));
     Item("PrintAll1")->trigger();
     EXPECT_EQ(boxes.Texts(), QStringList{"There is no default printer currently selected."});
-    EXPECT_EQ(boxes.boxes.first().kind, BoxKind::ErrorReport);
+    EXPECT_EQ(boxes.At(0).kind, BoxKind::ErrorReport);
     EXPECT_TRUE(DM_Main->qry_Tmp.SQL().text.isEmpty()) << "the statement ran";
 }
 
