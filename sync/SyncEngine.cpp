@@ -1,0 +1,407 @@
+#include "sync/SyncEngine.h"
+
+#include "carddav/AddressBookClient.h"
+#include "carddav/DavError.h"
+#include "carddav/DavHref.h"
+#include "store/BulkTransaction.h"
+#include "store/CardUids.h"
+#include "store/ContactTable.h"
+#include "store/StaticQuery.h"
+#include "store/Uni_Function.h"
+#include "sync/ContactRows.h"
+#include "sync/ServerWriter.h"
+#include "sync/SyncWork.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+#include <QUuid>
+
+namespace {
+
+// Cards asked for in one multiget: large enough that a request's round trip is little of
+// its time, small enough that an answer stays a few hundred kilobytes.
+constexpr int FetchBatch = 250;
+// Rounds of a sync-collection answer the server cut short before the sync gives up.
+constexpr int MaxTruncatedRounds = 1000;
+
+QString counted(const char *doing, qsizetype done, qsizetype total)
+{
+    const QLocale numbers(QLocale::English);
+    return QStringLiteral("%1 %2 of %3 contacts").arg(QLatin1String(doing), numbers.toString(done), numbers.toString(total));
+}
+
+// The contact key a card's UID names: Pelmora writes urn:uuid:KEY, other programs KEY alone.
+QString keyNamed(const QString &uid)
+{
+    QString id = uid;
+    if (id.startsWith(QLatin1String("urn:uuid:"), Qt::CaseInsensitive))
+        id = id.mid(9);
+    const QUuid uuid = QUuid::fromString(id);
+    return uuid.isNull() ? uid : uuid.toString(QUuid::WithoutBraces).toUpper();
+}
+
+} // namespace
+
+struct SyncEngine::Phases {
+    Phases(const QString &connectionName, DavSession &session, SyncHooks syncHooks)
+        : connection(connectionName), state(connectionName), query(connectionName), account(state.Account()),
+          client(session, account.book), hooks(std::move(syncHooks)), writer(client, account, summary, syncedByHref)
+    {
+    }
+
+    SyncSummary Run();
+
+    // Phase 1: the contacts and what the last sync left of them.
+    void readHere();
+    // Phase 2: which cards changed or went on the server.
+    void readServer();
+    void readChanges();
+    void readListing();
+    void noteListed(const CardState &card);
+    void goneUnlisted();
+    bool emptied() const;
+    // Phase 3: the cards that changed, fetched in batches.
+    void fetchChanged();
+    // Phase 4: a plan for every contact that changed on either side.
+    void planSynced();
+    void planNewOnServer();
+    void planNewHere();
+    SyncWork &workFor(const QString &key, const QUrl &href);
+    // Phase 5 and 6: the server's side, then this side in one transaction.
+    void sendAll();
+    void apply(bool moveToken);
+    void applyOne(SyncWork &work);
+    void count(const SyncWork &work);
+    void progress(const QString &text) const
+    {
+        if (hooks.progress)
+            hooks.progress(text);
+    }
+
+    QString connection;
+    SyncState state;
+    StaticQuery query;
+    SyncAccount account;
+    AddressBookClient client;
+    SyncHooks hooks;
+    SyncSummary summary;
+    ServerWriter writer;
+
+    QHash<QString, ContactValues> rows;
+    QHash<QString, SyncedCard> synced;     // by contact key
+    QHash<QString, QString> syncedByHref;  // HrefKey to contact key
+    QString token;
+    bool tokenSafe = true;                 // every change listed was taken
+    bool listedInFull = false;
+    QHash<QString, CardState> changed;     // by HrefKey: new or changed on the server
+    QSet<QString> gone;                    // HrefKeys of synced cards the server no longer has
+    QSet<QString> listed;                  // HrefKeys the server named
+    QHash<QString, FetchedCard> fetched;   // by HrefKey
+    QList<SyncWork> works;
+    QSet<QString> claimed;                 // contact keys a card of the server was matched to
+};
+
+SyncEngine::SyncEngine(const QString &connectionName, DavSession &session, SyncHooks hooks)
+    : m_phases(std::make_unique<Phases>(connectionName, session, std::move(hooks)))
+{
+}
+
+SyncEngine::~SyncEngine() = default;
+
+SyncSummary SyncEngine::Run()
+{
+    return m_phases->Run();
+}
+
+SyncSummary SyncEngine::Phases::Run()
+{
+    readHere();
+    readServer();
+    if (emptied() && !(hooks.confirmEmptied && hooks.confirmEmptied(int(synced.size())))) {
+        summary.declined = true;
+        return summary;
+    }
+    fetchChanged();
+    planSynced();
+    planNewOnServer();
+    planNewHere();
+    try {
+        sendAll();
+    } catch (...) {
+        apply(false);
+        throw;
+    }
+    apply(tokenSafe);
+    return summary;
+}
+
+void SyncEngine::Phases::readHere()
+{
+    progress(QStringLiteral("Looking for changes"));
+    rows = ContactRows::ReadAll(query);
+    for (SyncedCard &card : state.Cards()) {
+        syncedByHref.insert(HrefKey(card.href), card.key);
+        synced.insert(card.key, std::move(card));
+    }
+}
+
+void SyncEngine::Phases::readServer()
+{
+    if (!account.syncCollection)
+        return readListing();
+    try {
+        readChanges();
+    } catch (const DavError &error) {
+        if (error.kind() != DavErrorKind::InvalidSyncToken)
+            throw;
+        changed.clear();
+        gone.clear();
+        readListing();
+    }
+}
+
+// The changes since the stored token; a first sync asks from the start, which lists every
+// card. An answer cut short (507) is asked again from the token it ends with.
+void SyncEngine::Phases::readChanges()
+{
+    token = account.token;
+    listedInFull = token.isEmpty();
+    for (int round = 0; round < MaxTruncatedRounds; ++round) {
+        const Changes changes = client.ChangesSince(token);
+        for (const CardState &card : changes.changed)
+            noteListed(card);
+        for (const QUrl &card : changes.removed) {
+            if (syncedByHref.contains(HrefKey(card)))
+                gone.insert(HrefKey(card));
+            changed.remove(HrefKey(card));
+        }
+        summary.unreadable += int(changes.skipped.size());
+        token = changes.token;
+        if (!changes.truncated || token.isEmpty())
+            break;
+    }
+    if (listedInFull)
+        goneUnlisted();
+}
+
+void SyncEngine::Phases::goneUnlisted()
+{
+    for (auto it = syncedByHref.cbegin(); it != syncedByHref.cend(); ++it) {
+        if (!listed.contains(it.key()))
+            gone.insert(it.key());
+    }
+}
+
+// Every card with its version: a synced card not listed has gone.
+void SyncEngine::Phases::readListing()
+{
+    progress(QStringLiteral("Listing the contacts on the server"));
+    const Listing listing = client.List();
+    for (const CardState &card : listing.cards)
+        noteListed(card);
+    goneUnlisted();
+    summary.unreadable += int(listing.skipped.size());
+    token = listing.token;
+    listedInFull = true;
+}
+
+// A card whose version is the one the last sync left has not changed; one without a
+// version that can be compared is taken as changed.
+void SyncEngine::Phases::noteListed(const CardState &card)
+{
+    const QString href = HrefKey(card.href);
+    gone.remove(href);
+    listed.insert(href);
+    const auto key = syncedByHref.constFind(href);
+    if (key != syncedByHref.cend() && !card.etag.isEmpty() && synced.value(*key).etag == card.etag)
+        changed.remove(href);
+    else
+        changed.insert(href, card);
+}
+
+bool SyncEngine::Phases::emptied() const
+{
+    return !synced.isEmpty() && gone.size() == synced.size() && changed.isEmpty();
+}
+
+void SyncEngine::Phases::fetchChanged()
+{
+    const QList<CardState> cards = changed.values();
+    for (qsizetype from = 0; from < cards.size(); from += FetchBatch) {
+        progress(counted("Receiving", from, cards.size()));
+        QList<QUrl> batch;
+        for (qsizetype i = from; i < qMin(from + FetchBatch, cards.size()); ++i)
+            batch << cards.at(i).href;
+        const FetchResult result = client.Fetch(batch, [this](const FetchedCard &card) { fetched.insert(HrefKey(card.href), card); });
+        for (const QUrl &card : result.gone) {
+            if (syncedByHref.contains(HrefKey(card)))
+                gone.insert(HrefKey(card));
+        }
+        // A card the answer left out is asked for again next time, from the same token.
+        tokenSafe = tokenSafe && result.unanswered.isEmpty();
+        summary.unreadable += int(result.skipped.size());
+    }
+    progress(counted("Receiving", cards.size(), cards.size()));
+}
+
+SyncWork &SyncEngine::Phases::workFor(const QString &key, const QUrl &href)
+{
+    works.append(SyncWork());
+    SyncWork &work = works.last();
+    work.key = key;
+    work.href = href;
+    const auto row = rows.constFind(key);
+    if (!key.isEmpty() && row != rows.cend()) {
+        work.states.here = *row;
+        work.rowFingerprint = ContactRows::Fingerprint(*row);
+    }
+    return work;
+}
+
+// The synced contacts that changed on either side, with the server's copy at the last
+// sync as their common ground.
+void SyncEngine::Phases::planSynced()
+{
+    for (const SyncedCard &card : std::as_const(synced)) {
+        const QString href = HrefKey(card.href);
+        const auto row = rows.constFind(card.key);
+        const bool hereChanged = row == rows.cend() || ContactRows::Fingerprint(*row) != card.fingerprint;
+        const auto server = fetched.constFind(href);
+        const CardView serverCard = server != fetched.cend() ? ViewCard(server->data) : CardView();
+        const bool serverChanged = serverCard.readable;
+        summary.unreadable += server != fetched.cend() && !serverChanged ? 1 : 0;
+        if (!hereChanged && !serverChanged && !gone.contains(href))
+            continue;
+        SyncWork &work = workFor(card.key, card.href);
+        work.etag = card.etag;
+        work.states.hereChanged = hereChanged;
+        work.baseCopy = state.CardCopy(card.key);
+        work.states.base = ViewCard(work.baseCopy);
+        if (gone.contains(href)) {
+            work.states.server = ServerNow::Gone;
+        } else if (serverChanged) {
+            work.states.server = ServerNow::Changed;
+            work.states.serverCard = serverCard;
+            work.serverCopy = server->data;
+            work.etag = server->etag;
+        }
+        work.plan = Decide(work.states);
+    }
+}
+
+// Cards new on the server: a card whose UID names a contact here that is not synced yet
+// (written by Pelmora, or imported from a file) becomes that contact, others new contacts.
+void SyncEngine::Phases::planNewOnServer()
+{
+    for (auto card = fetched.cbegin(); card != fetched.cend(); ++card) {
+        if (syncedByHref.contains(card.key()))
+            continue;
+        const CardView view = ViewCard(card->data);
+        if (!view.readable) {
+            ++summary.unreadable;
+            continue;
+        }
+        QString key = keyNamed(view.uid);
+        if (view.uid.isEmpty() || !rows.contains(key) || synced.contains(key) || claimed.contains(key))
+            key = view.uid.isEmpty() ? QString() : CardUids::ContactOf(query, view.uid);
+        if (!rows.contains(key) || synced.contains(key) || claimed.contains(key))
+            key.clear();
+        claimed.insert(key);
+        SyncWork &work = workFor(key, card->href);
+        work.etag = card->etag;
+        work.states.server = ServerNow::Changed;
+        work.states.serverCard = view;
+        work.serverCopy = card->data;
+        work.plan = Decide(work.states);
+    }
+}
+
+// Contacts never synced: each is sent once, under its UID's name.
+void SyncEngine::Phases::planNewHere()
+{
+    for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
+        if (synced.contains(row.key()) || claimed.contains(row.key()))
+            continue;
+        SyncWork &work = workFor(row.key(), client.NewCardUrl(ServerWriter::UidOf(row.key())));
+        work.states.server = ServerNow::Gone;
+        work.plan = Decide(work.states);
+    }
+}
+
+// The contacts that need nothing of the server are done at once; then each write, and the
+// server's copies of the cards written.
+void SyncEngine::Phases::sendAll()
+{
+    QList<SyncWork *> sending;
+    for (SyncWork &work : works) {
+        if (work.plan.send == ContactPlan::Send::Nothing)
+            writer.Keep(work);
+        else
+            sending << &work;
+    }
+    for (qsizetype i = 0; i < sending.size(); ++i) {
+        progress(counted("Sending", i, sending.size()));
+        writer.Send(*sending.at(i));
+    }
+    progress(QStringLiteral("Reading back the cards sent"));
+    writer.ReadBack(sending);
+}
+
+// Everything this side takes from the sync, in one transaction: a crash at any moment
+// leaves the file before or after it.
+void SyncEngine::Phases::apply(bool moveToken)
+{
+    progress(QStringLiteral("Saving the contacts"));
+    BulkTransaction transaction(connection);
+    for (SyncWork &work : works) {
+        if (work.done)
+            applyOne(work);
+    }
+    if (moveToken)
+        state.StoreToken(token);
+    transaction.Commit();
+}
+
+// A row another program changed while the sync ran is left as it is now: its change is
+// found next time. The server's side of it is stored all the same when it was written.
+void SyncEngine::Phases::applyOne(SyncWork &work)
+{
+    const ContactPlan &plan = work.plan;
+    const bool newKey = work.key.isEmpty();
+    if (newKey)
+        work.key = NewContactKey();
+    bool untouched = true;
+    if (!newKey && plan.here != ContactPlan::Here::Keep) {
+        const ContactValues now = ContactRows::Read(query, work.key);
+        const QByteArray current = now.isEmpty() ? QByteArray() : ContactRows::Fingerprint(now);
+        untouched = current == work.rowFingerprint;
+    }
+    count(work);
+    if (!untouched && !work.written)
+        return;
+    if (plan.forget) {
+        state.ForgetCard(work.key);
+    } else {
+        const CardView view = ViewCard(work.finalCopy);
+        QByteArray fingerprint = ContactRows::Fingerprint(view.row);
+        if (untouched && plan.here == ContactPlan::Here::Write)
+            ContactRows::Write(query, work.key, view.row);
+        state.StoreCard({work.key, work.href, work.finalEtag, view.uid, fingerprint}, work.finalCopy);
+    }
+    if (untouched && plan.here == ContactPlan::Here::Delete)
+        ContactRows::Delete(query, work.key);
+}
+
+void SyncEngine::Phases::count(const SyncWork &work)
+{
+    const ContactPlan &plan = work.plan;
+    if (plan.send == ContactPlan::Send::Create || plan.send == ContactPlan::Send::Update)
+        ++summary.sent;
+    if (plan.here == ContactPlan::Here::Write && work.states.server == ServerNow::Changed)
+        ++summary.received;
+    if (plan.here == ContactPlan::Here::Delete || plan.send == ContactPlan::Send::Delete)
+        ++summary.deleted;
+    if (!plan.conflicts.isEmpty())
+        ++summary.conflicts;
+}
