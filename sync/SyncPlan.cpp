@@ -27,8 +27,8 @@ ContactPlan forgotten(Send send, Here here)
 ContactPlan merged(const ContactValues &here, const ContactValues &base, const ContactValues &server)
 {
     MergedFields fields = MergeFields(here, base, server);
-    ContactPlan made = plan(SameFields(fields.fields, server) ? Send::Nothing : Send::Update, Here::Write,
-                            std::move(fields.fields));
+    const Send send = SameFields(fields.fields, server) ? Send::Nothing : Send::Update;
+    ContactPlan made = plan(send, Here::Write, std::move(fields.fields));
     made.conflicts = std::move(fields.conflicts);
     return made;
 }
