@@ -77,7 +77,7 @@ protected:
     }
 };
 
-TEST_F(ControlStateTest, CheckBoxes)
+TEST_F(ControlStateTest, CheckBoxesShowTheirBoxTickAndGreyMarkInEveryState)
 {
     const auto checked = [](QCheckBox *box) { box->setChecked(true); };
     const auto grey = [](QCheckBox *box) {
@@ -136,7 +136,7 @@ TEST_F(ControlStateTest, RadioButtonsAndTheirDotInEveryState)
     Expect(cases, {10, 10, 100, 17});
 }
 
-TEST_F(ControlStateTest, ComboBoxes)
+TEST_F(ControlStateTest, ComboBoxesShowTheirFrameButtonAndArrowInEveryState)
 {
     const auto disabled = [](QComboBox *combo) { combo->setEnabled(false); };
     const auto rightToLeft = [](QComboBox *combo) { combo->setLayoutDirection(Qt::RightToLeft); };
@@ -161,7 +161,7 @@ TEST_F(ControlStateTest, ComboBoxes)
     Expect(cases, {10, 10, 120, 21});
 }
 
-TEST_F(ControlStateTest, PanelBevels)
+TEST_F(ControlStateTest, PanelsLightTheirRaisedEdgesAndShadeTheirLoweredOnes)
 {
     const auto bevels = [](TPanelBevel outer, TPanelBevel inner, int bevelWidth, int borderWidth) {
         return [=](TPanel *panel) {

@@ -72,31 +72,83 @@ TEST_F(StatementsTest, HostileValuesAreStoredAndReadBackExactly)
     EXPECT_EQ(folder.Rows().size(), values.size());
 }
 
-// The statements the program runs, each with a parameter in every value position.
-TEST(Statements, ReadAsTheyAlwaysHave)
+namespace {
+
+// The keys of the rows a select returned, in its order.
+QStringList KeysOf(StaticQuery &query)
 {
+    QStringList keys;
+    for (; !query.Eof(); query.Next())
+        keys << query.FieldByName(QStringLiteral("pkcontact"));
+    return keys;
+}
+
+} // namespace
+
+// Each read gives the rows and columns its callers rely on: the list's two columns in name
+// order (letter case ignored) or in the order the rows were stored, whole rows for the
+// export and the printout, one row by its exact key.
+TEST_F(StatementsTest, ReadsGiveTheirRowsInTheirOrders)
+{
+    folder.Insert({{{"pkcontact", "K-c"}, {"contactname", "carol"}, {"notes", "third"}},
+                   {{"pkcontact", "K-a"}, {"contactname", "Bob"}},
+                   {{"pkcontact", "K-b"}, {"contactname", "alice"}}});
     const struct {
-        const QString &text;
-        const char *expected;
+        const QString &statement;
+        QStringList values;
+        QStringList keys;
+        int columns;
     } cases[] = {
-        {Statements::ListSortedByName, "select pkcontact,contactname from contacts order by contactname"},
-        {Statements::ListInTableOrder, "select pkcontact,contactname from contacts not indexed"},
-        {Statements::ExportSortedByName, "select * from contacts order by contactname"},
-        {Statements::ExportInTableOrder, "select * from contacts not indexed"},
-        {Statements::SelectByKey, "select * from contacts where pkcontact=?"},
-        {Statements::SelectLike, "select * from contacts where pkcontact like ?"},
-        {Statements::InsertContact,
-         "insert into contacts (pkcontact,contactname,address,home1,home2,fax1,biz1,biz2,fax2,website,email1,email2,"
-         "notes) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"},
-        {Statements::UpdateContact,
-         "update contacts set contactname=?,address=?,home1=?,home2=?,fax1=?,biz1=?,biz2=?,fax2=?,website=?,email1=?,"
-         "email2=?,notes=? where pkcontact=?"},
-        {Statements::InsertImported,
-         "insert into contacts (pkcontact,contactname,email1,home1,home2,biz1) values (?,?,?,?,?,?)"},
-        {Statements::DeleteByKey, "delete from contacts where pkcontact=?"},
+        {Statements::ListSortedByName, {}, {"K-b", "K-a", "K-c"}, 2},
+        {Statements::ListInTableOrder, {}, {"K-c", "K-a", "K-b"}, 2},
+        {Statements::ExportSortedByName, {}, {"K-b", "K-a", "K-c"}, int(ContactColumns.size())},
+        {Statements::ExportInTableOrder, {}, {"K-c", "K-a", "K-b"}, int(ContactColumns.size())},
+        {Statements::SelectByKey, {"K-a"}, {"K-a"}, int(ContactColumns.size())},
+        {Statements::SelectByKey, {"k-a"}, {}, int(ContactColumns.size())},
+        {Statements::SelectLike, {"%"}, {"K-c", "K-a", "K-b"}, int(ContactColumns.size())},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(c.text, QString::fromLatin1(c.expected));
+    for (const auto &c : cases) {
+        OpenQuery(query, BindTexts(c.statement, c.values));
+        EXPECT_EQ(KeysOf(query), c.keys) << c.statement.toStdString();
+        for (int i = 0; i < c.columns; ++i)
+            EXPECT_EQ(query.FieldIndex(ContactColumns.at(i)), i) << c.statement.toStdString();
+    }
+}
+
+// Each write changes exactly the row and the columns it names.
+TEST_F(StatementsTest, WritesChangeTheirRowAndColumnsOnly)
+{
+    folder.Insert({{{"pkcontact", "K-keep"}, {"contactname", "Kept"}, {"notes", "as it was"}}});
+    QStringList twelve;
+    for (int i = 1; i < ContactColumns.size(); ++i)
+        twelve << QStringLiteral("v-") + ContactColumns.at(i);
+    ExecQuery(query, BindTexts(Statements::InsertContact, QStringList{"K-new"} + twelve));
+    Row added{{"pkcontact", "K-new"}};
+    for (int i = 1; i < ContactColumns.size(); ++i)
+        added.insert(ContactColumns.at(i), twelve.at(i - 1));
+    EXPECT_EQ(folder.Rows().value(1), added);
+
+    for (QString &value : twelve)
+        value += QStringLiteral(" changed");
+    EXPECT_EQ(ExecQuery(query, BindTexts(Statements::UpdateContact, twelve + QStringList{"K-new"})), 1);
+    for (int i = 1; i < ContactColumns.size(); ++i)
+        added.insert(ContactColumns.at(i), twelve.at(i - 1));
+    EXPECT_EQ(folder.Rows().value(1), added);
+
+    ExecQuery(query, BindTexts(Statements::InsertImported, {"K-im", "Friendly", "sign@in", "1", "2", "3"}));
+    const Row imported = folder.Rows().value(2);
+    EXPECT_EQ(imported.value("contactname"), "Friendly");
+    EXPECT_EQ(imported.value("email1"), "sign@in");
+    EXPECT_EQ(imported.value("home1"), "1");
+    EXPECT_EQ(imported.value("home2"), "2");
+    EXPECT_EQ(imported.value("biz1"), "3");
+
+    EXPECT_EQ(ExecQuery(query, BindTexts(Statements::DeleteByKey, {"K-new"})), 1);
+    EXPECT_EQ(ExecQuery(query, BindTexts(Statements::DeleteByKey, {"k-keep"})), 0);
+    const QList<Row> left = folder.Rows();
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_EQ(left.at(0).value("notes"), "as it was");
+    EXPECT_EQ(left.at(1).value("pkcontact"), "K-im");
 }
 
 // Whatever a value holds, it is stored exactly (a lone surrogate as U+FFFD), reaches only
