@@ -63,6 +63,7 @@ struct SyncEngine::Phases {
     bool emptied() const;
     // Phase 3: the cards that changed, fetched in batches.
     void fetchChanged();
+    void relinkMoved();
     // Phase 4: a plan for every contact that changed on either side.
     void planSynced();
     void planNewOnServer();
@@ -72,7 +73,9 @@ struct SyncEngine::Phases {
     void sendAll();
     void apply(bool moveToken);
     void applyOne(SyncWork &work);
-    void count(const SyncWork &work);
+    bool rowUntouched(const SyncWork &work);
+    void writeRow(const SyncWork &work, const ContactValues &row);
+    void countSent(const SyncWork &work);
     void progress(const QString &text) const
     {
         if (hooks.progress)
@@ -123,6 +126,7 @@ SyncSummary SyncEngine::Phases::Run()
         return summary;
     }
     fetchChanged();
+    relinkMoved();
     planSynced();
     planNewOnServer();
     planNewHere();
@@ -157,6 +161,7 @@ void SyncEngine::Phases::readServer()
             throw;
         changed.clear();
         gone.clear();
+        listed.clear();
         readListing();
     }
 }
@@ -245,6 +250,31 @@ void SyncEngine::Phases::fetchChanged()
     progress(counted("Receiving", cards.size(), cards.size()));
 }
 
+// A synced card gone from its href while a card with its UID came under another name
+// (another client renamed it, or the server was rebuilt) is the same contact: it follows the
+// card, so that it is neither deleted nor doubled.
+void SyncEngine::Phases::relinkMoved()
+{
+    QHash<QString, QString> goneByUid;
+    for (const QString &href : std::as_const(gone)) {
+        const SyncedCard &card = synced[syncedByHref.value(href)];
+        if (!card.uid.isEmpty())
+            goneByUid.insert(card.uid, card.key);
+    }
+    for (auto card = fetched.cbegin(); card != fetched.cend() && !goneByUid.isEmpty(); ++card) {
+        if (syncedByHref.contains(card.key()))
+            continue;
+        const QString key = goneByUid.take(ViewCard(card->data).uid);
+        if (key.isEmpty())
+            continue;
+        SyncedCard &moved = synced[key];
+        gone.remove(HrefKey(moved.href));
+        syncedByHref.remove(HrefKey(moved.href));
+        moved.href = card->href;
+        syncedByHref.insert(card.key(), key);
+    }
+}
+
 SyncWork &SyncEngine::Phases::workFor(const QString &key, const QUrl &href)
 {
     works.append(SyncWork());
@@ -307,7 +337,8 @@ void SyncEngine::Phases::planNewOnServer()
             key = view.uid.isEmpty() ? QString() : CardUids::ContactOf(query, view.uid);
         if (!rows.contains(key) || synced.contains(key) || claimed.contains(key))
             key.clear();
-        claimed.insert(key);
+        else
+            claimed.insert(key);
         SyncWork &work = workFor(key, card->href);
         work.etag = card->etag;
         work.states.server = ServerNow::Changed;
@@ -371,37 +402,45 @@ void SyncEngine::Phases::applyOne(SyncWork &work)
     const bool newKey = work.key.isEmpty();
     if (newKey)
         work.key = NewContactKey();
-    bool untouched = true;
-    if (!newKey && plan.here != ContactPlan::Here::Keep) {
-        const ContactValues now = ContactRows::Read(query, work.key);
-        const QByteArray current = now.isEmpty() ? QByteArray() : ContactRows::Fingerprint(now);
-        untouched = current == work.rowFingerprint;
-    }
-    count(work);
+    const bool untouched = newKey || plan.here == ContactPlan::Here::Keep || rowUntouched(work);
+    countSent(work);
     if (!untouched && !work.written)
         return;
+    summary.conflicts += plan.conflicts.isEmpty() ? 0 : 1;
     if (plan.forget) {
         state.ForgetCard(work.key);
     } else {
         const CardView view = ViewCard(work.finalCopy);
-        QByteArray fingerprint = ContactRows::Fingerprint(view.row);
         if (untouched && plan.here == ContactPlan::Here::Write)
-            ContactRows::Write(query, work.key, view.row);
-        state.StoreCard({work.key, work.href, work.finalEtag, view.uid, fingerprint}, work.finalCopy);
+            writeRow(work, view.row);
+        state.StoreCard({work.key, work.href, work.finalEtag, view.uid, ContactRows::Fingerprint(view.row)},
+                        work.finalCopy);
     }
-    if (untouched && plan.here == ContactPlan::Here::Delete)
+    if (untouched && plan.here == ContactPlan::Here::Delete) {
         ContactRows::Delete(query, work.key);
+        ++summary.deleted;
+    }
 }
 
-void SyncEngine::Phases::count(const SyncWork &work)
+// Whether the row is still as the sync read it.
+bool SyncEngine::Phases::rowUntouched(const SyncWork &work)
 {
-    const ContactPlan &plan = work.plan;
-    if (plan.send == ContactPlan::Send::Create || plan.send == ContactPlan::Send::Update)
-        ++summary.sent;
-    if (plan.here == ContactPlan::Here::Write && work.states.server == ServerNow::Changed)
-        ++summary.received;
-    if (plan.here == ContactPlan::Here::Delete || plan.send == ContactPlan::Send::Delete)
-        ++summary.deleted;
-    if (!plan.conflicts.isEmpty())
-        ++summary.conflicts;
+    const ContactValues now = ContactRows::Read(query, work.key);
+    return (now.isEmpty() ? QByteArray() : ContactRows::Fingerprint(now)) == work.rowFingerprint;
+}
+
+// The row takes what the server's copy holds; a contact counts as received when that
+// changes it.
+void SyncEngine::Phases::writeRow(const SyncWork &work, const ContactValues &row)
+{
+    if (work.states.here && SameFields(*work.states.here, row))
+        return;
+    ContactRows::Write(query, work.key, row);
+    summary.received += work.states.server == ServerNow::Changed ? 1 : 0;
+}
+
+void SyncEngine::Phases::countSent(const SyncWork &work)
+{
+    summary.sent += work.written ? 1 : 0;
+    summary.deleted += work.plan.send == ContactPlan::Send::Delete ? 1 : 0;
 }

@@ -187,4 +187,23 @@ TEST_F(SyncRadicaleTest, ACardChangedBetweenListingAndSendingIsFetchedAndMergedN
     EXPECT_EQ(RowNamed(QStringLiteral("Bert Lind")).value(QStringLiteral("email1")), QStringLiteral("bert@example.org"));
 }
 
+TEST_F(SyncRadicaleTest, ACardMovedToAnotherNameStaysTheSameContactAndTakesTheEditsMadeHere)
+{
+    PutElsewhere(QStringLiteral("phone-1.vcf"), PhoneCard("phone-1", "Bert Lind", "+49 170 1"));
+    Sync();
+    const QString key = RowNamed(QStringLiteral("Bert Lind")).value(QStringLiteral("pkcontact"));
+    // Another client rewrites the book: the same card under a name of its own.
+    const QByteArray card = GetElsewhere(CardAt(QStringLiteral("phone-1.vcf")));
+    Curl("DELETE", CardAt(QStringLiteral("phone-1.vcf")), Login);
+    PutElsewhere(QStringLiteral("moved.vcf"), card);
+    folder.Exec(QStringLiteral("update contacts set biz1='030 77'"));
+
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 1, received 0, deleted 0."));
+    ASSERT_EQ(folder.Rows().size(), 1);
+    EXPECT_EQ(folder.Rows().first().value(QStringLiteral("pkcontact")), key);
+    EXPECT_EQ(ServerHrefs(), QStringList{book.path() + QStringLiteral("moved.vcf")});
+    EXPECT_TRUE(GetElsewhere(CardAt(QStringLiteral("moved.vcf"))).contains("030 77"));
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
+}
+
 } // namespace
