@@ -4,13 +4,23 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
 
 // A session bus of its own with an unlocked GNOME Keyring on it, for this test process.
+// It lives as long as the process: the secret store's library keeps its connection to the
+// bus, and ends the process (SIGTERM) when that bus goes away while events are still handled.
 class PrivateKeyring {
 public:
+    static const PrivateKeyring &ForThisProcess()
+    {
+        static const PrivateKeyring keyring;
+        return keyring;
+    }
+
+private:
     PrivateKeyring()
     {
         QProcess bus;
@@ -37,18 +47,30 @@ public:
     {
         // The keyring ends with its bus.
         if (busPid > 0)
-            QProcess::execute(QStringLiteral("kill"), {QString::number(busPid)});
+            ::kill(pid_t(busPid), SIGTERM);
     }
 
+public:
     QString failure;
     QByteArray address;
     qint64 busPid = 0;
     QTemporaryDir home;
 };
 
+// First: once the secret store has been reached, the process keeps its connection to it.
+TEST(PasswordStore, WithoutASecretStoreThePasswordIsKeptInMemoryForTheRun)
+{
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    const QString account = PasswordStore::AccountName(QStringLiteral("alice"), QStringLiteral("https://dav.example.org"));
+    EXPECT_FALSE(PasswordStore::Keep(account, QStringLiteral("in-memory"), true));
+    EXPECT_EQ(PasswordStore::Find(account), QStringLiteral("in-memory"));
+    PasswordStore::Forget(account);
+    EXPECT_EQ(PasswordStore::Find(account), QString());
+}
+
 TEST(PasswordStore, ARememberedPasswordIsInTheSecretServiceAndOnlyThere)
 {
-    PrivateKeyring keyring;
+    const PrivateKeyring &keyring = PrivateKeyring::ForThisProcess();
     if (!keyring.failure.isEmpty())
         GTEST_SKIP() << keyring.failure.toStdString();
     const QString account = PasswordStore::AccountName(QStringLiteral("alice"), QStringLiteral("https://dav.example.org"));
@@ -62,16 +84,6 @@ TEST(PasswordStore, ARememberedPasswordIsInTheSecretServiceAndOnlyThere)
         GTEST_SKIP() << "secret-tool (libsecret-tools) is missing";
     EXPECT_TRUE(found.contains("s3cret-remembered")) << found.toStdString();
 
-    PasswordStore::Forget(account);
-    EXPECT_EQ(PasswordStore::Find(account), QString());
-}
-
-TEST(PasswordStore, WithoutASecretStoreThePasswordIsKeptInMemoryForTheRun)
-{
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-    const QString account = PasswordStore::AccountName(QStringLiteral("alice"), QStringLiteral("https://dav.example.org"));
-    EXPECT_FALSE(PasswordStore::Keep(account, QStringLiteral("in-memory"), true));
-    EXPECT_EQ(PasswordStore::Find(account), QStringLiteral("in-memory"));
     PasswordStore::Forget(account);
     EXPECT_EQ(PasswordStore::Find(account), QString());
 }
