@@ -1,5 +1,6 @@
 #include "sync/SyncState.h"
 
+#include "store/BulkTransaction.h"
 #include "store/CardUids.h"
 #include "store/StaticQuery.h"
 #include "store/Uni_Function.h"
@@ -39,7 +40,7 @@ bool sameAccount(const SyncAccount &a, const SyncAccount &b)
 } // namespace
 
 SyncState::SyncState(const QString &connectionName)
-    : m_query(std::make_unique<StaticQuery>(connectionName))
+    : m_connectionName(connectionName), m_query(std::make_unique<StaticQuery>(connectionName))
 {
     ExecQuery(*m_query, CreateAccount);
     ExecQuery(*m_query, CreateCards);
@@ -63,8 +64,10 @@ SyncAccount SyncState::Account()
     return account;
 }
 
+// One transaction, so that the new account never stands beside the old one's cards.
 void SyncState::SetAccount(const SyncAccount &account)
 {
+    BulkTransaction transaction(m_connectionName);
     const SyncAccount stored = Account();
     const bool same = sameAccount(stored, account);
     if (!same)
@@ -76,6 +79,7 @@ void SyncState::SetAccount(const SyncAccount &account)
                                                       CellValue::FromText(token),
                                                       CellValue::FromText(account.vcardVersion),
                                                       CellValue::FromInteger(account.syncCollection ? 1 : 0)}));
+    transaction.Commit();
 }
 
 void SyncState::StoreToken(const QString &token)

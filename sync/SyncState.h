@@ -58,5 +58,6 @@ public:
 private:
     void forgetAll();
 
+    QString m_connectionName;
     std::unique_ptr<StaticQuery> m_query;
 };

@@ -163,12 +163,17 @@ QList<AddressBookInfo> Tfrm_ServerAccount::discover(DavSession &session, const Q
     return {CreateAddressBook(session, found.home, NewBookName)};
 }
 
+// The account replaces the one before; that one's password is forgotten with it.
 void Tfrm_ServerAccount::store(const QUrl &server, const AddressBookInfo &book)
 {
-    SyncState(DM_Main->connectionName())
-        .SetAccount({server, edtUser->text(), book.url, QString(), versionFor(book), book.syncCollection});
-    PasswordStore::Keep(PasswordStore::AccountName(edtUser->text(), server.toString()), edtPassword->text(),
-                        chkRemember->isChecked());
+    SyncState state(DM_Main->connectionName());
+    const SyncAccount former = state.Account();
+    const QString password = PasswordStore::AccountName(edtUser->text(), server.toString());
+    state.SetAccount({server, edtUser->text(), book.url, QString(), versionFor(book), book.syncCollection});
+    const QString formerPassword = PasswordStore::AccountName(former.user, former.server.toString());
+    if (former.IsSet() && formerPassword != password)
+        PasswordStore::Forget(formerPassword);
+    PasswordStore::Keep(password, edtPassword->text(), chkRemember->isChecked());
     done(mrOk);
 }
 
