@@ -105,8 +105,10 @@ bool ServerWriter::recover(SyncWork &work, const DavError &error)
     case DavErrorKind::UidConflict:
         return findUid(work, error);
     case DavErrorKind::TooLarge:
+        leave(work, QStringLiteral("the server refused its card as too large."));
+        return false;
     case DavErrorKind::Conflict:
-        leave(work, error.message());
+        leave(work, QStringLiteral("the server refused its card as a conflict."));
         return false;
     default:
         throw error;
@@ -177,7 +179,7 @@ bool ServerWriter::findUid(SyncWork &work, const DavError &error)
             });
     }
     if (!found.isValid() || m_syncedHrefs.contains(HrefKey(found))) {
-        leave(work, error.message());
+        leave(work, QStringLiteral("another card on the server has the same UID."));
         return false;
     }
     work.href = found;

@@ -56,6 +56,7 @@ struct SyncEngine::Phases {
     void readHere();
     // Phase 2: which cards changed or went on the server.
     void readServer();
+    void readChangesOrListing();
     void readChanges();
     void readListing();
     void noteListed(const CardState &card);
@@ -150,7 +151,24 @@ void SyncEngine::Phases::readHere()
     }
 }
 
+// The address book itself gone (deleted on the server, or moved) is said as such: the
+// person has to choose the account again.
 void SyncEngine::Phases::readServer()
+{
+    try {
+        readChangesOrListing();
+    } catch (const DavError &error) {
+        if (error.kind() != DavErrorKind::NotFound)
+            throw;
+        throw DavError(DavErrorKind::NotFound,
+                       QStringLiteral("The address book at %1 is no longer on the server; choose it again with "
+                                      "Server Account in the File menu.")
+                           .arg(ShownUrl(account.book)),
+                       error.status());
+    }
+}
+
+void SyncEngine::Phases::readChangesOrListing()
 {
     if (!account.syncCollection)
         return readListing();
