@@ -39,7 +39,7 @@ protected:
 
     SyncSummary Sync(SyncHooks hooks = {})
     {
-        DavSession session({QStringLiteral("alice"), QStringLiteral("secret")});
+        DavSession session({QStringLiteral("alice"), QStringLiteral("secret")}, options);
         SyncEngine engine(module->connectionName(), session, std::move(hooks));
         return engine.Run();
     }
@@ -71,6 +71,7 @@ protected:
     }
 
     RadicaleServer radicale{{Login}};
+    DavSessionOptions options;
     BoxRecorder boxes;
     ContactsFolder folder;
     std::unique_ptr<TDM_Main> module;
