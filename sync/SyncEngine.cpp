@@ -65,6 +65,7 @@ struct SyncEngine::Phases {
     // Phase 3: the cards that changed, fetched in batches.
     void fetchChanged();
     void relinkMoved();
+    void countUnreadable(int cards);
     // Phase 4: a plan for every contact that changed on either side.
     void planSynced();
     void planNewOnServer();
@@ -263,7 +264,7 @@ void SyncEngine::Phases::fetchChanged()
         }
         // A card the answer left out is asked for again next time, from the same token.
         tokenSafe = tokenSafe && result.unanswered.isEmpty();
-        summary.unreadable += int(result.skipped.size());
+        countUnreadable(int(result.skipped.size()));
     }
     progress(counted("Receiving", cards.size(), cards.size()));
 }
@@ -293,6 +294,14 @@ void SyncEngine::Phases::relinkMoved()
     }
 }
 
+// A card that cannot be read is asked for again by the next sync, from the same token: the
+// summary says so each time until it reads (the server's copy mended, or a newer Pelmora).
+void SyncEngine::Phases::countUnreadable(int cards)
+{
+    summary.unreadable += cards;
+    tokenSafe = tokenSafe && cards == 0;
+}
+
 SyncWork &SyncEngine::Phases::workFor(const QString &key, const QUrl &href)
 {
     works.append(SyncWork());
@@ -318,7 +327,7 @@ void SyncEngine::Phases::planSynced()
         const auto server = fetched.constFind(href);
         const CardView serverCard = server != fetched.cend() ? ViewCard(server->data) : CardView();
         const bool serverChanged = serverCard.readable;
-        summary.unreadable += server != fetched.cend() && !serverChanged ? 1 : 0;
+        countUnreadable(server != fetched.cend() && !serverChanged ? 1 : 0);
         if (!hereChanged && !serverChanged && !gone.contains(href))
             continue;
         SyncWork &work = workFor(card.key, card.href);
@@ -347,7 +356,7 @@ void SyncEngine::Phases::planNewOnServer()
             continue;
         const CardView view = ViewCard(card->data);
         if (!view.readable) {
-            ++summary.unreadable;
+            countUnreadable(1);
             continue;
         }
         QString key = keyNamed(view.uid);

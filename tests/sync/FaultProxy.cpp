@@ -39,11 +39,9 @@ FaultProxy::FaultProxy(const QUrl &server)
         m_proxy.On(method, "/*", [this](const ScriptedServer::Request &request) { return take(request); });
 }
 
-void FaultProxy::FailOn(const QByteArray &method, int nth, Fault fault, int times)
+void FaultProxy::FailOn(const Target &target, Fault fault)
 {
-    m_method = method;
-    m_nth = nth;
-    m_times = times;
+    m_target = target;
     m_seen = 0;
     m_fault = std::move(fault);
 }
@@ -62,7 +60,9 @@ QUrl FaultProxy::Url(const QUrl &onServer) const
 
 ScriptedServer::Answer FaultProxy::take(const ScriptedServer::Request &request)
 {
-    const bool faulty = m_fault && request.method == m_method && ++m_seen >= m_nth && m_seen < m_nth + m_times;
+    const bool targeted = m_fault && request.method == m_target.method && request.body.contains(m_target.marker)
+        && request.headers.contains("authorization");
+    const bool faulty = targeted && ++m_seen >= m_target.nth && m_seen < m_target.nth + m_target.times;
     if (faulty)
         return m_fault(request, [&] { return forward(request); });
     return forward(request);

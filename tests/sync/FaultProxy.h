@@ -18,9 +18,16 @@ public:
 
     explicit FaultProxy(const QUrl &server);
 
-    // The nth request (from 1) with this method and the `times` - 1 after it meet the fault;
-    // the others go through.
-    void FailOn(const QByteArray &method, int nth, Fault fault, int times = 1);
+    // Which requests meet a fault: of those the server acts on (with the login, not the
+    // first try that only draws its challenge), with the method and a body that holds
+    // `marker`, the nth (from 1) and the `times` - 1 after it.
+    struct Target {
+        QByteArray method;
+        QByteArray marker;
+        int nth = 1;
+        int times = 1;
+    };
+    void FailOn(const Target &target, Fault fault);
     // Every request goes through from now on.
     void Heal();
     // The server's address as reached through the proxy.
@@ -32,9 +39,7 @@ private:
 
     ScriptedServer m_proxy;
     QUrl m_server;
-    QByteArray m_method;
-    int m_nth = 0;
-    int m_times = 0;
+    Target m_target;
     int m_seen = 0;
     Fault m_fault;
 };

@@ -14,7 +14,8 @@
 // test starts; the test edits the server with curl as a second device would.
 class SyncFixture : public ::testing::Test {
 protected:
-    static inline const QString Login = QStringLiteral("alice:secret");
+    // As curl is given it; the password is the one the server takes now.
+    QString Login() const { return QStringLiteral("alice:") + password; }
 
     void SetUp() override
     {
@@ -29,17 +30,17 @@ protected:
     QUrl MakeBook(const QString &segment)
     {
         const QUrl home = radicale.Root().resolved(QUrl(QStringLiteral("/alice/")));
-        Curl("PROPFIND", home, Login, {}, {QStringLiteral("Depth: 0")}); // Radicale makes the home on first use
+        Curl("PROPFIND", home, Login(), {}, {QStringLiteral("Depth: 0")}); // Radicale makes the home on first use
         const QUrl url = home.resolved(QUrl(segment + u'/'));
         const QByteArray body = "<?xml version=\"1.0\"?><mkcol xmlns=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:carddav\">"
                                 "<set><prop><resourcetype><collection/><C:addressbook/></resourcetype></prop></set></mkcol>";
-        EXPECT_EQ(Curl("MKCOL", url, Login, body).status, 201);
+        EXPECT_EQ(Curl("MKCOL", url, Login(), body).status, 201);
         return url;
     }
 
     SyncSummary Sync(SyncHooks hooks = {})
     {
-        DavSession session({QStringLiteral("alice"), QStringLiteral("secret")}, options);
+        DavSession session({QStringLiteral("alice"), password}, options);
         SyncEngine engine(module->connectionName(), session, std::move(hooks));
         return engine.Run();
     }
@@ -49,13 +50,13 @@ protected:
     QUrl PelmoraCard(const QString &key) const { return CardUrl(book, QStringLiteral("urn:uuid:") + key.toLower()); }
     CurlResult PutElsewhere(const QString &name, const QByteArray &vcard, const QStringList &headers = {})
     {
-        return Curl("PUT", CardAt(name), Login, vcard, QStringList{QStringLiteral("Content-Type: text/vcard")} + headers);
+        return Curl("PUT", CardAt(name), Login(), vcard, QStringList{QStringLiteral("Content-Type: text/vcard")} + headers);
     }
-    QByteArray GetElsewhere(const QUrl &card) { return Curl("GET", card, Login).body; }
+    QByteArray GetElsewhere(const QUrl &card) { return Curl("GET", card, Login()).body; }
     // The cards of the book, by href, as another client lists them.
     QStringList ServerHrefs()
     {
-        const QByteArray answer = Curl("PROPFIND", book, Login, {}, {QStringLiteral("Depth: 1")}).body;
+        const QByteArray answer = Curl("PROPFIND", book, Login(), {}, {QStringLiteral("Depth: 1")}).body;
         QStringList hrefs;
         for (qsizetype at = answer.indexOf(".vcf<"); at >= 0; at = answer.indexOf(".vcf<", at + 1))
             hrefs << QString::fromUtf8(answer.mid(answer.lastIndexOf('>', at) + 1, at + 4 - answer.lastIndexOf('>', at) - 1));
@@ -70,7 +71,8 @@ protected:
         return {};
     }
 
-    RadicaleServer radicale{{Login}};
+    QString password = QStringLiteral("secret");
+    RadicaleServer radicale{{Login()}};
     DavSessionOptions options;
     BoxRecorder boxes;
     ContactsFolder folder;

@@ -103,9 +103,9 @@ TEST_F(SyncRadicaleTest, DeletionsGoBothWaysAndAChangeOnTheOtherSideWins)
     const QUrl anna = PelmoraCard(AnnaKey);
 
     folder.Exec(QStringLiteral("delete from contacts where contactname in ('Anna Berg', 'Bert Lind')"));
-    Curl("DELETE", CardAt(QStringLiteral("key-carl.vcf")), Login);
+    Curl("DELETE", CardAt(QStringLiteral("key-carl.vcf")), Login());
     // Deleted on the phone, changed here: the change wins.
-    Curl("DELETE", CardAt(QStringLiteral("phone-2.vcf")), Login);
+    Curl("DELETE", CardAt(QStringLiteral("phone-2.vcf")), Login());
     folder.Exec(QStringLiteral("update contacts set home1='030 5' where contactname='Dora Eck'"));
     // Deleted here, changed on the phone: the change wins.
     PutElsewhere(QStringLiteral("phone-1.vcf"), PhoneCard("phone-1", "Bert Lind", "+49 170 9"));
@@ -116,7 +116,7 @@ TEST_F(SyncRadicaleTest, DeletionsGoBothWaysAndAChangeOnTheOtherSideWins)
         names << row.value(QStringLiteral("contactname"));
     names.sort();
     EXPECT_EQ(names, QStringList({QStringLiteral("Bert Lind"), QStringLiteral("Dora Eck")}));
-    EXPECT_EQ(Curl("GET", anna, Login).status, 404);
+    EXPECT_EQ(Curl("GET", anna, Login()).status, 404);
     EXPECT_TRUE(GetElsewhere(CardAt(QStringLiteral("phone-2.vcf"))).contains("030 5"));
     EXPECT_TRUE(GetElsewhere(CardAt(QStringLiteral("phone-2.vcf"))).contains("X-PHONE-RINGTONE:bells"));
     EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
@@ -152,8 +152,8 @@ TEST_F(SyncRadicaleTest, AServerThatSuddenlyListsNothingDeletesNothingHereUntilT
     PutElsewhere(QStringLiteral("phone-1.vcf"), PhoneCard("phone-1", "Bert Lind", "+49 170 1"));
     PutElsewhere(QStringLiteral("phone-2.vcf"), PhoneCard("phone-2", "Dora Eck", "+49 170 2"));
     Sync();
-    Curl("DELETE", CardAt(QStringLiteral("phone-1.vcf")), Login);
-    Curl("DELETE", CardAt(QStringLiteral("phone-2.vcf")), Login);
+    Curl("DELETE", CardAt(QStringLiteral("phone-1.vcf")), Login());
+    Curl("DELETE", CardAt(QStringLiteral("phone-2.vcf")), Login());
 
     int asked = 0;
     const SyncSummary kept = Sync({{}, [&](int synced) { asked = synced; return false; }});
@@ -194,7 +194,7 @@ TEST_F(SyncRadicaleTest, ACardMovedToAnotherNameStaysTheSameContactAndTakesTheEd
     const QString key = RowNamed(QStringLiteral("Bert Lind")).value(QStringLiteral("pkcontact"));
     // Another client rewrites the book: the same card under a name of its own.
     const QByteArray card = GetElsewhere(CardAt(QStringLiteral("phone-1.vcf")));
-    Curl("DELETE", CardAt(QStringLiteral("phone-1.vcf")), Login);
+    Curl("DELETE", CardAt(QStringLiteral("phone-1.vcf")), Login());
     PutElsewhere(QStringLiteral("moved.vcf"), card);
     folder.Exec(QStringLiteral("update contacts set biz1='030 77'"));
 

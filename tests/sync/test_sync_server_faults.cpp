@@ -6,6 +6,8 @@
 
 #include "carddav/DavError.h"
 
+#include <QFile>
+
 #include <memory>
 #include <optional>
 #include <utility>
@@ -17,6 +19,21 @@ using Request = ScriptedServer::Request;
 using Server = std::function<Answer()>;
 
 constexpr int Always = 1000;
+
+// The requests of a sync: the changes asked for, the changed cards fetched, then written;
+// last the cards written are read back (the second multiget).
+FaultProxy::Target Changes(int times = 1)
+{
+    return {"REPORT", "sync-collection", 1, times};
+}
+FaultProxy::Target Fetch(int nth)
+{
+    return {"REPORT", "addressbook-multiget", nth, 1};
+}
+FaultProxy::Target Write(const char *method)
+{
+    return {method, {}, method == QByteArrayLiteral("PUT") ? 2 : 1, 1};
+}
 
 FaultProxy::Fault Status(int status, const QByteArray &body = {})
 {
@@ -65,10 +82,8 @@ void PrintTo(const FaultCase &c, std::ostream *out);
 
 struct FaultCase {
     const char *name;
-    const char *method;
-    int nth; // of the requests with that method: REPORT 1 asks for the changes, 2 fetches them, 3 reads back what was sent
+    FaultProxy::Target target;
     std::function<FaultProxy::Fault()> fault;
-    int times; // how many requests from the nth on meet it
     // The error's sentence; without one, the summary holds `line` and the sync ends.
     const char *error;
     const char *line;
@@ -81,9 +96,8 @@ void PrintTo(const FaultCase &c, std::ostream *out)
 
 const char *const UsualSummary = "Sent 3, received 2, deleted 2.";
 
-// Both sides have changed since the first sync: here a contact edited, one deleted, two
-// added; on the phone the same.
-class ServerFaultsTest : public SyncFixture, public ::testing::WithParamInterface<FaultCase> {
+// A sync through the proxy, with a short timeout.
+class ProxiedSyncTest : public SyncFixture {
 protected:
     void SetUp() override
     {
@@ -94,39 +108,15 @@ protected:
         SyncState(module->connectionName())
             .SetAccount({proxy.Url(radicale.Root()), QStringLiteral("alice"), proxy.Url(book), QString(),
                          QStringLiteral("3.0"), true});
-        folder.Insert({Contact(QStringLiteral("here-1"), QStringLiteral("Here 1")),
-                       Contact(QStringLiteral("here-2"), QStringLiteral("Here 2")),
-                       Contact(QStringLiteral("here-3"), QStringLiteral("Here 3"))});
-        for (int i = 1; i <= 3; ++i)
-            PutPhoneCard(i, "");
-        ASSERT_EQ(Sync().Text(), QStringLiteral("Sent 3, received 3, deleted 0."));
-
-        folder.Exec(QStringLiteral("update contacts set biz1='030 77' where contactname='Here 1'"));
-        folder.Exec(QStringLiteral("delete from contacts where contactname='Here 2'"));
-        folder.Insert({Contact(QStringLiteral("here-4"), QStringLiteral("Here 4")),
-                       Contact(QStringLiteral("here-5"), QStringLiteral("Here 5"))});
-        PutPhoneCard(1, "EMAIL:phone1@example.org\r\n");
-        Curl("DELETE", CardAt(QStringLiteral("phone-2.vcf")), Login);
-        PutPhoneCard(4, "");
     }
 
-    void PutPhoneCard(int i, const char *extra)
+    void PutPhoneCard(int i, const char *extra = "")
     {
         PutElsewhere(QStringLiteral("phone-%1.vcf").arg(i),
                      QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:phone-%1\r\nFN:Phone %1\r\nN:Phone %1;;;;\r\n%2END:VCARD\r\n")
                          .arg(i)
                          .arg(QLatin1String(extra))
                          .toUtf8());
-    }
-
-    // The sync's error sentence, or its summary when it ended.
-    std::pair<std::optional<QString>, QString> SyncWithFault()
-    {
-        try {
-            return {std::nullopt, Sync().Text()};
-        } catch (const DavError &error) {
-            return {error.message(), QString()};
-        }
     }
 
     QStringList NamesHere() const
@@ -153,6 +143,42 @@ protected:
     FaultProxy proxy{radicale.Root()};
 };
 
+// Both sides have changed since the first sync: here a contact edited, one deleted, two
+// added; on the phone the same.
+class ServerFaultsTest : public ProxiedSyncTest, public ::testing::WithParamInterface<FaultCase> {
+protected:
+    void SetUp() override
+    {
+        ProxiedSyncTest::SetUp();
+        if (IsSkipped())
+            return;
+        folder.Insert({Contact(QStringLiteral("here-1"), QStringLiteral("Here 1")),
+                       Contact(QStringLiteral("here-2"), QStringLiteral("Here 2")),
+                       Contact(QStringLiteral("here-3"), QStringLiteral("Here 3"))});
+        for (int i = 1; i <= 3; ++i)
+            PutPhoneCard(i);
+        ASSERT_EQ(Sync().Text(), QStringLiteral("Sent 3, received 3, deleted 0."));
+
+        folder.Exec(QStringLiteral("update contacts set biz1='030 77' where contactname='Here 1'"));
+        folder.Exec(QStringLiteral("delete from contacts where contactname='Here 2'"));
+        folder.Insert({Contact(QStringLiteral("here-4"), QStringLiteral("Here 4")),
+                       Contact(QStringLiteral("here-5"), QStringLiteral("Here 5"))});
+        PutPhoneCard(1, "EMAIL:phone1@example.org\r\n");
+        Curl("DELETE", CardAt(QStringLiteral("phone-2.vcf")), Login());
+        PutPhoneCard(4);
+    }
+
+    // The sync's error sentence, or its summary when it ended.
+    std::pair<std::optional<QString>, QString> SyncWithFault()
+    {
+        try {
+            return {std::nullopt, Sync().Text()};
+        } catch (const DavError &error) {
+            return {error.message(), QString()};
+        }
+    }
+};
+
 bool unique(QStringList names)
 {
     const qsizetype all = names.size();
@@ -163,7 +189,7 @@ bool unique(QStringList names)
 TEST_P(ServerFaultsTest, SaysWhatWentWrongKeepsEverythingOnceAndTheNextSyncFinishes)
 {
     const FaultCase &c = GetParam();
-    proxy.FailOn(c.method, c.nth, c.fault(), c.times);
+    proxy.FailOn(c.target, c.fault());
     const auto [error, summary] = SyncWithFault();
     if (c.error) {
         ASSERT_TRUE(error) << summary.toStdString();
@@ -198,46 +224,141 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, ServerFaultsTest,
     ::testing::Values(
         // Xandikos answers 500 for a token it forgot: once, the book is listed in full.
-        FaultCase{"ChangesFailOnce", "REPORT", 1, [] { return Status(500); }, 1, nullptr, UsualSummary},
-        FaultCase{"ChangesFail", "REPORT", 1, [] { return Status(500); }, 2,
+        FaultCase{"ChangesFailOnce", Changes(), [] { return Status(500); }, nullptr, UsualSummary},
+        FaultCase{"ChangesFail", Changes(2), [] { return Status(500); },
                   "The server failed with an error of its own (500 Scripted).", nullptr},
-        FaultCase{"AddressBookGone", "REPORT", 1, [] { return Status(404); }, 1,
+        FaultCase{"AddressBookGone", Changes(), [] { return Status(404); },
                   "The address book at %1 is no longer on the server; choose it again with Server Account in the File menu.",
                   nullptr},
-        FaultCase{"RedirectLoop", "REPORT", 1, [] { return RedirectToItself(); }, Always,
+        FaultCase{"RedirectLoop", Changes(Always), [] { return RedirectToItself(); },
                   "The server sent the request on more than 5 times.", nullptr},
-        FaultCase{"ChangesNotXml", "REPORT", 1, [] { return Body("Service temporarily moved"); }, 1,
+        FaultCase{"ChangesNotXml", Changes(), [] { return Body("Service temporarily moved"); },
                   "The server's answer is no XML that can be read", nullptr},
-        FaultCase{"ChangesNotMultistatus", "REPORT", 1, [] { return Body("<html><body>Log in</body></html>"); }, 1,
+        FaultCase{"ChangesNotMultistatus", Changes(), [] { return Body("<html><body>Log in</body></html>"); },
                   "The server's answer is no list of WebDAV results (it is a <html>).", nullptr},
-        FaultCase{"CardsCutShort", "REPORT", 2, [] { return CutShort(); }, 1, "The connection to 127.0.0.1 broke off",
+        FaultCase{"CardsCutShort", Fetch(1), [] { return CutShort(); }, "The connection to 127.0.0.1 broke off",
                   nullptr},
-        FaultCase{"CardsNotXml", "REPORT", 2, [] { return Body("<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\"><response>"); },
-                  1, "The server's answer is no XML that can be read", nullptr},
-        FaultCase{"WriteForbidden", "PUT", 2, [] { return Status(403); }, 1, "The server refused access to ", nullptr},
-        FaultCase{"UidHeldElsewhere", "PUT", 2,
+        FaultCase{"CardsNotXml", Fetch(1), [] { return Body("<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\"><response>"); },
+                  "The server's answer is no XML that can be read", nullptr},
+        FaultCase{"WriteForbidden", Write("PUT"), [] { return Status(403); }, "The server refused access to ", nullptr},
+        FaultCase{"UidHeldElsewhere", Write("PUT"),
                   [] {
                       return Status(409, "<?xml version=\"1.0\"?><error xmlns=\"DAV:\"><no-uid-conflict "
                                          "xmlns=\"urn:ietf:params:xml:ns:carddav\"/></error>");
                   },
-                  1, nullptr, " was not synchronized: another card on the server has the same UID."},
-        FaultCase{"WriteConflict", "PUT", 2, [] { return Status(409); }, 1, nullptr,
+                  nullptr, " was not synchronized: another card on the server has the same UID."},
+        FaultCase{"WriteConflict", Write("PUT"), [] { return Status(409); }, nullptr,
                   " was not synchronized: the server refused its card as a conflict."},
-        FaultCase{"ChangedMeanwhile", "PUT", 2, [] { return Status(412); }, 1, nullptr, UsualSummary},
-        FaultCase{"CardTooLarge", "PUT", 2, [] { return Status(413); }, 1, nullptr,
+        FaultCase{"ChangedMeanwhile", Write("PUT"), [] { return Status(412); }, nullptr, UsualSummary},
+        FaultCase{"CardTooLarge", Write("PUT"), [] { return Status(413); }, nullptr,
                   " was not synchronized: the server refused its card as too large."},
-        FaultCase{"QuotaFull", "PUT", 2, [] { return Status(507); }, 1, "The server has no room left for this account.",
+        FaultCase{"QuotaFull", Write("PUT"), [] { return Status(507); }, "The server has no room left for this account.",
                   nullptr},
-        FaultCase{"WriteUnavailable", "PUT", 2, [] { return Status(503); }, 1,
+        FaultCase{"WriteUnavailable", Write("PUT"), [] { return Status(503); },
                   "The server failed with an error of its own (503 Scripted).", nullptr},
-        FaultCase{"WriteNeverAnswered", "PUT", 2, [] { return Silence(false); }, 1,
+        FaultCase{"WriteNeverAnswered", Write("PUT"), [] { return Silence(false); },
                   "The server did not answer within 1 second.", nullptr},
-        FaultCase{"WriteDoneButItsAnswerLost", "PUT", 2, [] { return Silence(true); }, 1,
+        FaultCase{"WriteDoneButItsAnswerLost", Write("PUT"), [] { return Silence(true); },
                   "The server did not answer within 1 second.", nullptr},
-        FaultCase{"DeleteFails", "DELETE", 1, [] { return Status(500); }, 1,
+        FaultCase{"DeleteFails", Write("DELETE"), [] { return Status(500); },
                   "The server failed with an error of its own (500 Scripted).", nullptr},
-        FaultCase{"ReadingBackCutShort", "REPORT", 3, [] { return CutShort(); }, 1,
+        FaultCase{"ReadingBackCutShort", Fetch(2), [] { return CutShort(); },
                   "The connection to 127.0.0.1 broke off", nullptr}),
     [](const ::testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The server's answer with the card of this UID cut short (its END line gone).
+FaultProxy::Fault Damaged(const QByteArray &uid)
+{
+    return [=](const Request &, const Server &server) {
+        Answer answer = server();
+        const qsizetype end = answer.body.indexOf("END:VCARD", answer.body.indexOf("UID:" + uid));
+        answer.body.remove(end, qstrlen("END:VCARD"));
+        return answer;
+    };
+}
+
+// The server's answer with a note of `megabytes` put into the card of this UID, sent as it
+// is made, so that the proxy holds none of it.
+FaultProxy::Fault Inflated(const QByteArray &uid, int megabytes)
+{
+    return [=](const Request &, const Server &server) {
+        Answer answer = server();
+        const qsizetype at = answer.body.indexOf("END:VCARD", answer.body.indexOf("UID:" + uid));
+        const QByteArray head = answer.body.left(at) + "NOTE:";
+        const QByteArray tail = '\n' + answer.body.mid(at);
+        answer.body.clear();
+        const auto sent = std::make_shared<int>(-1);
+        answer.pieces = [=] {
+            const int piece = (*sent)++;
+            if (piece < 0)
+                return head;
+            if (piece < megabytes)
+                return QByteArray(1024 * 1024, 'n');
+            return piece == megabytes ? tail : QByteArray();
+        };
+        return answer;
+    };
+}
+
+// How much more memory the process held at its peak since this was made.
+class PeakMemory {
+public:
+    PeakMemory()
+        : m_before(megabytes("VmRSS:"))
+    {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5"); // resets the peak
+    }
+    qint64 GrownMegabytes() const { return megabytes("VmHWM:") - m_before; }
+
+private:
+    static qint64 megabytes(const char *field)
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        status.open(QIODevice::ReadOnly);
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith(field))
+                return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong() / 1024;
+        }
+        return -1;
+    }
+
+    qint64 m_before;
+};
+
+TEST_F(ProxiedSyncTest, ACardThatCannotBeReadIsCountedTheOthersAreTakenAndTheNextSyncAsksAgain)
+{
+    for (int i = 1; i <= 3; ++i)
+        PutPhoneCard(i);
+    proxy.FailOn(Fetch(1), Damaged("phone-2"));
+    EXPECT_EQ(Sync().Text(),
+              QStringLiteral("Sent 0, received 2, deleted 0.\n1 card on the server could not be read and was left out."));
+    EXPECT_EQ(NamesHere(), QStringList({QStringLiteral("Phone 1"), QStringLiteral("Phone 3")}));
+
+    proxy.Heal();
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 1, deleted 0."));
+    EXPECT_EQ(NamesHere(), QStringList({QStringLiteral("Phone 1"), QStringLiteral("Phone 2"), QStringLiteral("Phone 3")}));
+}
+
+TEST_F(ProxiedSyncTest, AnAnswerOfManyMegabytesIsReadAsItComesInBoundedMemory)
+{
+    constexpr int Megabytes = 256;
+    for (int i = 1; i <= 3; ++i)
+        PutPhoneCard(i);
+    proxy.FailOn(Fetch(1), Inflated("phone-2", Megabytes));
+    const PeakMemory peak;
+    EXPECT_EQ(Sync().Text(),
+              QStringLiteral("Sent 0, received 2, deleted 0.\n1 card on the server could not be read and was left out."));
+#if !defined(__SANITIZE_ADDRESS__) // its allocator keeps what is freed for a while
+    // The card's value is read up to the bound and no further; the answer is never held whole.
+    EXPECT_LT(peak.GrownMegabytes(), Megabytes / 2);
+#endif
+    EXPECT_EQ(NamesHere(), QStringList({QStringLiteral("Phone 1"), QStringLiteral("Phone 3")}));
+}
 
 } // namespace
