@@ -69,6 +69,7 @@ struct SyncEngine::Phases {
     // Phase 4: a plan for every contact that changed on either side.
     void planSynced();
     void planNewOnServer();
+    QString contactNamed(const QString &uid);
     void planNewHere();
     SyncWork &workFor(const QString &key, const QUrl &href);
     // Phase 5 and 6: the server's side, then this side in one transaction.
@@ -349,8 +350,12 @@ void SyncEngine::Phases::planSynced()
 
 // Cards new on the server: a card whose UID names a contact here that is not synced yet
 // (written by Pelmora, or imported from a file) becomes that contact, others new contacts.
+// A card whose contact another card already stands for is a second copy of it on the
+// server (a server that takes a UID twice, and a phone that imported Pelmora's export): it
+// is left out and told, never made a second contact here.
 void SyncEngine::Phases::planNewOnServer()
 {
+    QSet<QString> newUids;
     for (auto card = fetched.cbegin(); card != fetched.cend(); ++card) {
         if (syncedByHref.contains(card.key()))
             continue;
@@ -359,12 +364,15 @@ void SyncEngine::Phases::planNewOnServer()
             countUnreadable(1);
             continue;
         }
-        QString key = keyNamed(view.uid);
-        if (view.uid.isEmpty() || !rows.contains(key) || synced.contains(key) || claimed.contains(key))
-            key = view.uid.isEmpty() ? QString() : CardUids::ContactOf(query, view.uid);
-        if (!rows.contains(key) || synced.contains(key) || claimed.contains(key))
-            key.clear();
-        else
+        const QString key = contactNamed(view.uid);
+        if (synced.contains(key) || claimed.contains(key) || (!view.uid.isEmpty() && newUids.contains(view.uid))) {
+            ++summary.doubled;
+            tokenSafe = false; // told again by every sync until the server holds one copy
+            continue;
+        }
+        if (!view.uid.isEmpty())
+            newUids.insert(view.uid);
+        if (!key.isEmpty())
             claimed.insert(key);
         SyncWork &work = workFor(key, card->href);
         work.etag = card->etag;
@@ -373,6 +381,20 @@ void SyncEngine::Phases::planNewOnServer()
         work.serverCopy = card->data;
         work.plan = Decide(work.states);
     }
+}
+
+// The contact a card's UID names: Pelmora's own urn:uuid:KEY, or the contact a card of that
+// UID became before (imported from a file, or synced with an account before this one).
+QString SyncEngine::Phases::contactNamed(const QString &uid)
+{
+    if (uid.isEmpty())
+        return {};
+    const auto known = [this](const QString &key) { return rows.contains(key) || synced.contains(key); };
+    const QString key = keyNamed(uid);
+    if (known(key))
+        return key;
+    const QString remembered = CardUids::ContactOf(query, uid);
+    return known(remembered) ? remembered : QString();
 }
 
 // Contacts never synced: each is sent once, under its UID's name.

@@ -19,5 +19,8 @@ QString SyncSummary::Text() const
     if (unreadable > 0)
         lines << QStringLiteral("%1 on the server could not be read and %2 left out.")
                      .arg(Counted(unreadable, "card", "cards"), unreadable == 1 ? "was" : "were");
+    if (doubled > 0)
+        lines << QStringLiteral("%1 on the server %2 the same UID as another and %3 left out.")
+                     .arg(Counted(doubled, "card", "cards"), doubled == 1 ? "has" : "have", doubled == 1 ? "was" : "were");
     return (lines + problems).join(u'\n');
 }

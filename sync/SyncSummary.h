@@ -10,6 +10,7 @@ struct SyncSummary {
     int deleted = 0;    // contacts deleted here and cards deleted on the server
     int conflicts = 0;  // contacts changed on both sides, both versions kept
     int unreadable = 0; // cards on the server that could not be read, left out
+    int doubled = 0;    // cards on the server with the UID of another card, left out
     QStringList problems; // a sentence for each contact left for the next sync
     bool declined = false; // the person kept the contacts of a server that lists none
 
