@@ -2,6 +2,9 @@
 #include "tests/sync/SyncFixture.h"
 
 #include "carddav/DavError.h"
+#include "tests/carddav/CardDavTesting.h"
+
+#include <QFile>
 
 #include <QTcpServer>
 #include <csignal>
@@ -12,6 +15,15 @@ namespace {
 
 class SyncFaultsTest : public SyncFixture {
 protected:
+    // The person changes the password on the server, from another device.
+    void ChangePassword(const QString &changed)
+    {
+        QFile users(radicale.Folder() + QStringLiteral("/users"));
+        ASSERT_TRUE(users.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        users.write("alice:" + changed.toUtf8() + '\n');
+        password = changed;
+    }
+
     void InsertContacts(int count)
     {
         QList<Row> rows;
@@ -93,6 +105,57 @@ TEST_F(SyncFaultsTest, KilledMidSyncTheNextSyncEndsWithEveryContactOnceOnEachSid
     Sync();
     EXPECT_EQ(folder.Rows().size(), 80);
     EXPECT_EQ(ServerHrefs().size(), 80);
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
+}
+
+// A password refused part-way ends the sync with what was sent kept; a sync with the new
+// password sends the rest once.
+TEST_F(SyncFaultsTest, APasswordChangedOnTheServerMidSyncStopsItAndTheNewPasswordFinishesIt)
+{
+    InsertContacts(30);
+    SyncHooks hooks;
+    hooks.progress = [&](const QString &text) {
+        if (text.startsWith(QLatin1String("Sending 10 ")))
+            ChangePassword(QStringLiteral("changed"));
+    };
+    const DavError error = ErrorOf([&] {
+        DavSession session({QStringLiteral("alice"), QStringLiteral("secret")});
+        SyncEngine(module->connectionName(), session, hooks).Run();
+    });
+    EXPECT_EQ(error.kind(), DavErrorKind::Unauthorized);
+    EXPECT_EQ(error.message(), QStringLiteral("The user name or password was not accepted."));
+    EXPECT_EQ(ServerHrefs().size(), 10);
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 20, received 0, deleted 0."));
+    EXPECT_EQ(ServerHrefs().size(), 30);
+}
+
+// Another device sends the same contacts while this sync sends them (another Pelmora on the
+// same account, or a phone that imported Pelmora's export): under the same name the write
+// finds the card there (412), under another name the server says the UID is taken (409).
+// Either way that card becomes the contact's; neither side holds it twice.
+TEST_F(SyncFaultsTest, AContactSentByAnotherDeviceMeanwhileBecomesItsCardNotASecondOne)
+{
+    const QString sameName = QStringLiteral("0F8A6C1E-2B3D-4E5F-8A9B-0C1D2E3F4A5B");
+    const QString otherName = QStringLiteral("1F8A6C1E-2B3D-4E5F-8A9B-0C1D2E3F4A5B");
+    folder.Insert({Contact(sameName, QStringLiteral("Anna Berg")), Contact(otherName, QStringLiteral("Bert Lind"))});
+    const auto card = [](const QString &key, const char *name) {
+        return QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:urn:uuid:%1\r\nFN:%2\r\nN:%2;;;;\r\n"
+                              "TEL;TYPE=CELL:+49 170 3\r\nEND:VCARD\r\n")
+            .arg(key.toLower(), QLatin1String(name))
+            .toUtf8();
+    };
+    SyncHooks hooks;
+    hooks.progress = [&](const QString &text) {
+        if (!text.startsWith(QLatin1String("Sending 0 ")))
+            return;
+        Curl("PUT", PelmoraCard(sameName), Login(), card(sameName, "Anna Berg"), {QStringLiteral("Content-Type: text/vcard")});
+        PutElsewhere(QStringLiteral("from-the-phone.vcf"), card(otherName, "Bert Lind"));
+    };
+    EXPECT_EQ(Sync(hooks).Text(), QStringLiteral("Sent 0, received 2, deleted 0."));
+    EXPECT_EQ(folder.Rows().size(), 2);
+    for (const Row &row : folder.Rows())
+        EXPECT_EQ(row.value(QStringLiteral("home2")), QStringLiteral("+49 170 3"));
+    EXPECT_EQ(ServerHrefs().size(), 2);
     EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
 }
 
