@@ -7,6 +7,7 @@
 #include "tests/carddav/DavServers.h"
 
 #include <QAction>
+#include <QFile>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -54,6 +55,12 @@ protected:
     }
 
     SyncAccount StoredAccount() const { return SyncState(module.connectionName()).Account(); }
+
+    void ChooseAccount(const QString &server)
+    {
+        const ModalScript script(TypeAccount(server, QStringLiteral("secret")));
+        Item("ServerAccount1")->trigger();
+    }
 
     RadicaleServer radicale{{QStringLiteral("alice:secret")}};
     QStringList dialogs;
@@ -109,6 +116,49 @@ TEST_F(SyncCommandsTest, SynchronizeWithoutAnAccountAsksForItMakesPelmoraAndSays
     Item("Synchronize1")->trigger();
     EXPECT_EQ(dialogs.size(), 1);
     EXPECT_EQ(boxes.Texts().last(), QStringLiteral("Sent 0, received 0, deleted 0."));
+}
+
+TEST_F(SyncCommandsTest, APasswordTheServerNoLongerTakesIsAskedForAgainAndTheSyncThenRuns)
+{
+    ChooseAccount(radicale.Root().toString());
+    // The password is changed on the server, from another device.
+    QFile users(radicale.Folder() + QStringLiteral("/users"));
+    ASSERT_TRUE(users.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    users.write("alice:changed\n");
+    users.close();
+
+    const ModalScript script([&](QDialog *dialog) {
+        // The account as stored, the password to be typed again.
+        EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("edtServer"))->text(), radicale.Root().toString());
+        EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("edtUser"))->text(), QStringLiteral("alice"));
+        EXPECT_EQ(dialog->focusWidget(), dialog->findChild<QWidget *>(QStringLiteral("edtPassword")));
+        dialog->findChild<QLineEdit *>(QStringLiteral("edtPassword"))->setText(QStringLiteral("changed"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        return dialog->result() == mrOk ? mrOk : mrCancel;
+    });
+    Item("Synchronize1")->trigger();
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("The user name or password was not accepted."),
+                                          QStringLiteral("Sent 2, received 0, deleted 0.")}));
+}
+
+TEST_F(SyncCommandsTest, AnotherAccountReplacesTheFirstTheContactsStayAndGoToTheNewBookOnce)
+{
+    ChooseAccount(radicale.Root().toString());
+    Item("Synchronize1")->trigger();
+    const QUrl other = StoredAccount().book.resolved(QUrl(QStringLiteral("../other/")));
+    ASSERT_EQ(Curl("MKCOL", other, QStringLiteral("alice:secret"),
+                   "<?xml version=\"1.0\"?><mkcol xmlns=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:carddav\"><set><prop>"
+                   "<resourcetype><collection/><C:addressbook/></resourcetype></prop></set></mkcol>")
+                  .status,
+              201);
+
+    ChooseAccount(other.toString());
+    EXPECT_EQ(StoredAccount().book, other);
+    EXPECT_TRUE(SyncState(module.connectionName()).Cards().isEmpty());
+    EXPECT_EQ(ListedNames(), QStringList({QStringLiteral("Anna Berg"), QStringLiteral("Bert Lind")}));
+    Item("Synchronize1")->trigger();
+    EXPECT_EQ(boxes.Texts().last(), QStringLiteral("Sent 2, received 0, deleted 0."));
+    EXPECT_EQ(ListedNames(), QStringList({QStringLiteral("Anna Berg"), QStringLiteral("Bert Lind")}));
 }
 
 } // namespace
