@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -159,6 +160,25 @@ TEST_F(SyncCommandsTest, AnotherAccountReplacesTheFirstTheContactsStayAndGoToThe
     Item("Synchronize1")->trigger();
     EXPECT_EQ(boxes.Texts().last(), QStringLiteral("Sent 2, received 0, deleted 0."));
     EXPECT_EQ(ListedNames(), QStringList({QStringLiteral("Anna Berg"), QStringLiteral("Bert Lind")}));
+}
+
+// While a sync waits for the server, before its box shows, F5 and the account dialog do
+// nothing: a second sync would run over the first, a new account would be replaced under it.
+TEST_F(SyncCommandsTest, WhileASyncRunsNeitherASecondSyncNorTheAccountDialogStarts)
+{
+    ChooseAccount(radicale.Root().toString());
+    dialogs.clear();
+    QTimer::singleShot(0, window.get(), [this] {
+        Item("Synchronize1")->trigger();
+        Item("ServerAccount1")->trigger();
+    });
+    const ModalScript script([&](QDialog *dialog) {
+        dialogs << dialog->windowTitle();
+        return int(mrCancel);
+    });
+    Item("Synchronize1")->trigger();
+    EXPECT_TRUE(dialogs.isEmpty());
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Sent 2, received 0, deleted 0.")});
 }
 
 } // namespace

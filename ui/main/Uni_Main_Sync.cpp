@@ -15,7 +15,14 @@
 #include "ui/sync/SyncProgress.h"
 #include "ui/sync/Uni_ServerAccount.h"
 
+#include <QScopedValueRollback>
+
 namespace {
+
+// A sync waits for the server in event loops of its own, and its box is modal only once it
+// shows: until then F5 or the account dialog could start a second sync over the first, or
+// replace the account under it.
+bool syncUnderWay = false;
 
 QString passwordName(const SyncAccount &account)
 {
@@ -34,7 +41,8 @@ bool deleteHere(int synced)
 
 void Tfrm_Main::ServerAccount1Click()
 {
-    AskServerAccount(false);
+    if (!syncUnderWay)
+        AskServerAccount(false);
 }
 
 // The account dialog; with passwordOnly it shows the stored account for the password to
@@ -51,6 +59,8 @@ bool Tfrm_Main::AskServerAccount(bool passwordOnly)
 // password the server refuses is forgotten and asked for again.
 void Tfrm_Main::Synchronize1Click()
 {
+    if (syncUnderWay)
+        return;
     SyncAccount account = SyncState(DM_Main->connectionName()).Account();
     const bool needsPassword = account.IsSet() && !account.user.isEmpty()
         && PasswordStore::Find(passwordName(account)).isEmpty();
@@ -78,6 +88,7 @@ void Tfrm_Main::Synchronize1Click()
 // shown stays shown while it exists.
 void Tfrm_Main::SynchronizeNow()
 {
+    const QScopedValueRollback<bool> underWay(syncUnderWay, true);
     const SyncAccount account = SyncState(DM_Main->connectionName()).Account();
     DavSession session({account.user, PasswordStore::Find(passwordName(account))});
     Tfrm_SyncProgress progress(session, this);
