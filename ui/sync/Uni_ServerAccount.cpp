@@ -84,10 +84,11 @@ void Tfrm_ServerAccount::createFields()
 // The address books to choose from, shown only when the server offers several.
 void Tfrm_ServerAccount::createBooks()
 {
-    lblBooks = AddLabel(this, QStringLiteral("Address book:"), QPoint(8, 115));
+    lblBooks = AddLabel(this, QStringLiteral("Address books on the server:"), QPoint(80, 113));
+    lblBooks->setObjectName(QStringLiteral("lblBooks"));
     lstBooks = new QListWidget(this);
     lstBooks->setObjectName(QStringLiteral("lstBooks"));
-    lstBooks->setGeometry(80, 115, 240, 60);
+    lstBooks->setGeometry(80, 129, 240, 48);
     lblBooks->setBuddy(lstBooks);
     lblBooks->hide();
     lstBooks->hide();
