@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 #include <utility>
 
@@ -31,4 +32,14 @@ inline QByteArray CardOf(const ContactValues &fields)
 inline QString NotesOf(const ContactValues &fields)
 {
     return fields.value(QLatin1String(NotesField.column));
+}
+
+// The names of the contacts in the folder, sorted.
+inline QStringList SortedNames(const ContactsFolder &folder)
+{
+    QStringList names;
+    for (const Row &row : folder.Rows())
+        names << row.value(QStringLiteral("contactname"));
+    names.sort();
+    return names;
 }

@@ -111,11 +111,7 @@ TEST_F(SyncRadicaleTest, DeletionsGoBothWaysAndAChangeOnTheOtherSideWins)
     PutElsewhere(QStringLiteral("phone-1.vcf"), PhoneCard("phone-1", "Bert Lind", "+49 170 9"));
 
     EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 1, received 1, deleted 2."));
-    QStringList names;
-    for (const Row &row : folder.Rows())
-        names << row.value(QStringLiteral("contactname"));
-    names.sort();
-    EXPECT_EQ(names, QStringList({QStringLiteral("Bert Lind"), QStringLiteral("Dora Eck")}));
+    EXPECT_EQ(SortedNames(folder), QStringList({QStringLiteral("Bert Lind"), QStringLiteral("Dora Eck")}));
     EXPECT_EQ(Curl("GET", anna, Login()).status, 404);
     EXPECT_TRUE(GetElsewhere(CardAt(QStringLiteral("phone-2.vcf"))).contains("030 5"));
     EXPECT_TRUE(GetElsewhere(CardAt(QStringLiteral("phone-2.vcf"))).contains("X-PHONE-RINGTONE:bells"));

@@ -119,15 +119,6 @@ protected:
                          .toUtf8());
     }
 
-    QStringList NamesHere() const
-    {
-        QStringList names;
-        for (const Row &row : folder.Rows())
-            names << row.value(QStringLiteral("contactname"));
-        names.sort();
-        return names;
-    }
-
     QStringList NamesOnServer()
     {
         QStringList names;
@@ -201,7 +192,7 @@ TEST_P(ServerFaultsTest, SaysWhatWentWrongKeepsEverythingOnceAndTheNextSyncFinis
     }
 
     // Before or part-way: nothing doubled, nothing lost, the edit here still here.
-    const QStringList before = NamesHere();
+    const QStringList before = SortedNames(folder);
     EXPECT_TRUE(unique(before)) << before.join(u',').toStdString();
     for (const char *kept : {"Here 1", "Here 3", "Here 4", "Here 5", "Phone 1", "Phone 3"})
         EXPECT_TRUE(before.contains(QLatin1String(kept))) << kept;
@@ -213,7 +204,7 @@ TEST_P(ServerFaultsTest, SaysWhatWentWrongKeepsEverythingOnceAndTheNextSyncFinis
     const QStringList after = {QStringLiteral("Here 1"),  QStringLiteral("Here 3"),  QStringLiteral("Here 4"),
                                QStringLiteral("Here 5"),  QStringLiteral("Phone 1"), QStringLiteral("Phone 3"),
                                QStringLiteral("Phone 4")};
-    EXPECT_EQ(NamesHere(), after);
+    EXPECT_EQ(SortedNames(folder), after);
     EXPECT_EQ(NamesOnServer(), after);
     EXPECT_TRUE(GetElsewhere(CardAt(QStringLiteral("here-1.vcf"))).contains("030 77"));
     EXPECT_EQ(RowNamed(QStringLiteral("Phone 1")).value(QStringLiteral("email1")), QStringLiteral("phone1@example.org"));
@@ -338,11 +329,11 @@ TEST_F(ProxiedSyncTest, ACardThatCannotBeReadIsCountedTheOthersAreTakenAndTheNex
     proxy.FailOn(Fetch(1), Damaged("phone-2"));
     EXPECT_EQ(Sync().Text(),
               QStringLiteral("Sent 0, received 2, deleted 0.\n1 card on the server could not be read and was left out."));
-    EXPECT_EQ(NamesHere(), QStringList({QStringLiteral("Phone 1"), QStringLiteral("Phone 3")}));
+    EXPECT_EQ(SortedNames(folder), QStringList({QStringLiteral("Phone 1"), QStringLiteral("Phone 3")}));
 
     proxy.Heal();
     EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 1, deleted 0."));
-    EXPECT_EQ(NamesHere(), QStringList({QStringLiteral("Phone 1"), QStringLiteral("Phone 2"), QStringLiteral("Phone 3")}));
+    EXPECT_EQ(SortedNames(folder), QStringList({QStringLiteral("Phone 1"), QStringLiteral("Phone 2"), QStringLiteral("Phone 3")}));
 }
 
 TEST_F(ProxiedSyncTest, AnAnswerOfManyMegabytesIsReadAsItComesInBoundedMemory)
@@ -358,7 +349,7 @@ TEST_F(ProxiedSyncTest, AnAnswerOfManyMegabytesIsReadAsItComesInBoundedMemory)
     // The card's value is read up to the bound and no further; the answer is never held whole.
     EXPECT_LT(peak.GrownMegabytes(), Megabytes / 2);
 #endif
-    EXPECT_EQ(NamesHere(), QStringList({QStringLiteral("Phone 1"), QStringLiteral("Phone 3")}));
+    EXPECT_EQ(SortedNames(folder), QStringList({QStringLiteral("Phone 1"), QStringLiteral("Phone 3")}));
 }
 
 } // namespace

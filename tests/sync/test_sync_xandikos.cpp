@@ -31,15 +31,6 @@ protected:
         return SyncEngine(module->connectionName(), session).Run();
     }
 
-    QStringList Names() const
-    {
-        QStringList names;
-        for (const Row &row : folder.Rows())
-            names << row.value(QStringLiteral("contactname"));
-        names.sort();
-        return names;
-    }
-
     XandikosServer xandikos;
     const QUrl book = xandikos.Root().resolved(QUrl(QStringLiteral("/user/contacts/addressbook/")));
     ContactsFolder folder;
@@ -58,7 +49,7 @@ TEST_F(SyncXandikosTest, BothWaysEditsBothWaysAndAForgottenTokenWithoutADoubleOn
     };
     ASSERT_EQ(putPhoneCard("+49 170 1").status, 201);
     EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 1, received 1, deleted 0."));
-    EXPECT_EQ(Names(), QStringList({QStringLiteral("Anna Berg"), QStringLiteral("Bert Lind")}));
+    EXPECT_EQ(SortedNames(folder), QStringList({QStringLiteral("Anna Berg"), QStringLiteral("Bert Lind")}));
 
     folder.Exec(QStringLiteral("update contacts set biz1='030 77' where contactname='Bert Lind'"));
     putPhoneCard("+49 170 2");
@@ -78,7 +69,7 @@ TEST_F(SyncXandikosTest, BothWaysEditsBothWaysAndAForgottenTokenWithoutADoubleOn
     const QString told = QStringLiteral("Sent 0, received 0, deleted 0.\n"
                                         "1 card on the server has the same UID as another and was left out.");
     EXPECT_EQ(Sync().Text(), told);
-    EXPECT_EQ(Names(), QStringList({QStringLiteral("Anna Berg"), QStringLiteral("Bert Lind")}));
+    EXPECT_EQ(SortedNames(folder), QStringList({QStringLiteral("Anna Berg"), QStringLiteral("Bert Lind")}));
     EXPECT_EQ(Sync().Text(), told);
 }
 
