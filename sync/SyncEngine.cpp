@@ -9,27 +9,15 @@
 #include "store/StaticQuery.h"
 #include "store/Uni_Function.h"
 #include "sync/ContactRows.h"
+#include "sync/ServerChanges.h"
 #include "sync/ServerWriter.h"
 #include "sync/SyncWork.h"
 
 #include <QHash>
-#include <QLocale>
 #include <QSet>
 #include <QUuid>
 
 namespace {
-
-// Cards asked for in one multiget: large enough that a request's round trip is little of
-// its time, small enough that an answer stays a few hundred kilobytes.
-constexpr int FetchBatch = 250;
-// Rounds of a sync-collection answer the server cut short before the sync gives up.
-constexpr int MaxTruncatedRounds = 1000;
-
-QString counted(const char *doing, qsizetype done, qsizetype total)
-{
-    const QLocale numbers(QLocale::English);
-    return QStringLiteral("%1 %2 of %3 contacts").arg(QLatin1String(doing), numbers.toString(done), numbers.toString(total));
-}
 
 // The contact key a card's UID names: Pelmora writes urn:uuid:KEY, other programs KEY alone.
 QString keyNamed(const QString &uid)
@@ -54,16 +42,9 @@ struct SyncEngine::Phases {
 
     // Phase 1: the contacts and what the last sync left of them.
     void readHere();
-    // Phase 2: which cards changed or went on the server.
-    void readServer();
-    void readChangesOrListing();
-    void readChanges();
-    void readListing();
-    void noteListed(const CardState &card);
-    void goneUnlisted();
-    bool emptied() const;
-    // Phase 3: the cards that changed, fetched in batches.
-    void fetchChanged();
+    // Phase 2 and 3: what changed on the server (ServerChanges); false when the person keeps
+    // the contacts of a server that suddenly lists none.
+    bool readServer();
     void relinkMoved();
     void countUnreadable(int cards);
     // Phase 4: a plan for every contact that changed on either side.
@@ -99,11 +80,8 @@ struct SyncEngine::Phases {
     QHash<QString, QString> syncedByHref;  // HrefKey to contact key
     QString token;
     bool tokenSafe = true;                 // every change listed was taken
-    bool listedInFull = false;
-    QHash<QString, CardState> changed;     // by HrefKey: new or changed on the server
     QSet<QString> gone;                    // HrefKeys of synced cards the server no longer has
-    QSet<QString> listed;                  // HrefKeys the server named
-    QHash<QString, FetchedCard> fetched;   // by HrefKey
+    QHash<QString, FetchedCard> fetched;   // by HrefKey: new or changed on the server
     QList<SyncWork> works;
     QSet<QString> claimed;                 // contact keys a card of the server was matched to
 };
@@ -123,12 +101,10 @@ SyncSummary SyncEngine::Run()
 SyncSummary SyncEngine::Phases::Run()
 {
     readHere();
-    readServer();
-    if (emptied() && !(hooks.confirmEmptied && hooks.confirmEmptied(int(synced.size())))) {
+    if (!readServer()) {
         summary.declined = true;
         return summary;
     }
-    fetchChanged();
     relinkMoved();
     planSynced();
     planNewOnServer();
@@ -153,121 +129,22 @@ void SyncEngine::Phases::readHere()
     }
 }
 
-// The address book itself gone (deleted on the server, or moved) is said as such: the
-// person has to choose the account again.
-void SyncEngine::Phases::readServer()
+bool SyncEngine::Phases::readServer()
 {
-    try {
-        readChangesOrListing();
-    } catch (const DavError &error) {
-        if (error.kind() != DavErrorKind::NotFound)
-            throw;
-        throw DavError(DavErrorKind::NotFound,
-                       QStringLiteral("The address book at %1 is no longer on the server; choose it again with "
-                                      "Server Account in the File menu.")
-                           .arg(ShownUrl(account.book)),
-                       error.status());
-    }
-}
-
-void SyncEngine::Phases::readChangesOrListing()
-{
-    if (!account.syncCollection)
-        return readListing();
-    try {
-        readChanges();
-    } catch (const DavError &error) {
-        if (error.kind() != DavErrorKind::InvalidSyncToken)
-            throw;
-        changed.clear();
-        gone.clear();
-        listed.clear();
-        readListing();
-    }
-}
-
-// The changes since the stored token; a first sync asks from the start, which lists every
-// card. An answer cut short (507) is asked again from the token it ends with.
-void SyncEngine::Phases::readChanges()
-{
-    token = account.token;
-    listedInFull = token.isEmpty();
-    for (int round = 0; round < MaxTruncatedRounds; ++round) {
-        const Changes changes = client.ChangesSince(token);
-        for (const CardState &card : changes.changed)
-            noteListed(card);
-        for (const QUrl &card : changes.removed) {
-            if (syncedByHref.contains(HrefKey(card)))
-                gone.insert(HrefKey(card));
-            changed.remove(HrefKey(card));
-        }
-        summary.unreadable += int(changes.skipped.size());
-        token = changes.token;
-        if (!changes.truncated || token.isEmpty())
-            break;
-    }
-    if (listedInFull)
-        goneUnlisted();
-}
-
-void SyncEngine::Phases::goneUnlisted()
-{
-    for (auto it = syncedByHref.cbegin(); it != syncedByHref.cend(); ++it) {
-        if (!listed.contains(it.key()))
-            gone.insert(it.key());
-    }
-}
-
-// Every card with its version: a synced card not listed has gone.
-void SyncEngine::Phases::readListing()
-{
-    progress(QStringLiteral("Listing the contacts on the server"));
-    const Listing listing = client.List();
-    for (const CardState &card : listing.cards)
-        noteListed(card);
-    goneUnlisted();
-    summary.unreadable += int(listing.skipped.size());
-    token = listing.token;
-    listedInFull = true;
-}
-
-// A card whose version is the one the last sync left has not changed; one without a
-// version that can be compared is taken as changed.
-void SyncEngine::Phases::noteListed(const CardState &card)
-{
-    const QString href = HrefKey(card.href);
-    gone.remove(href);
-    listed.insert(href);
-    const auto key = syncedByHref.constFind(href);
-    if (key != syncedByHref.cend() && !card.etag.isEmpty() && synced.value(*key).etag == card.etag)
-        changed.remove(href);
-    else
-        changed.insert(href, card);
-}
-
-bool SyncEngine::Phases::emptied() const
-{
-    return !synced.isEmpty() && gone.size() == synced.size() && changed.isEmpty();
-}
-
-void SyncEngine::Phases::fetchChanged()
-{
-    const QList<CardState> cards = changed.values();
-    for (qsizetype from = 0; from < cards.size(); from += FetchBatch) {
-        progress(counted("Receiving", from, cards.size()));
-        QList<QUrl> batch;
-        for (qsizetype i = from; i < qMin(from + FetchBatch, cards.size()); ++i)
-            batch << cards.at(i).href;
-        const FetchResult result = client.Fetch(batch, [this](const FetchedCard &card) { fetched.insert(HrefKey(card.href), card); });
-        for (const QUrl &card : result.gone) {
-            if (syncedByHref.contains(HrefKey(card)))
-                gone.insert(HrefKey(card));
-        }
-        // A card the answer left out is asked for again next time, from the same token.
-        tokenSafe = tokenSafe && result.unanswered.isEmpty();
-        countUnreadable(int(result.skipped.size()));
-    }
-    progress(counted("Receiving", cards.size(), cards.size()));
+    QHash<QString, QString> versions;
+    for (const SyncedCard &card : std::as_const(synced))
+        versions.insert(HrefKey(card.href), card.etag);
+    ServerChanges changes(client, account, std::move(versions), [this](const QString &text) { progress(text); });
+    changes.Read();
+    if (changes.Emptied() && !(hooks.confirmEmptied && hooks.confirmEmptied(int(synced.size()))))
+        return false;
+    changes.Fetch();
+    token = changes.token;
+    summary.unreadable += changes.unreadable;
+    tokenSafe = tokenSafe && changes.tokenSafe;
+    gone = std::move(changes.gone);
+    fetched = std::move(changes.fetched);
+    return true;
 }
 
 // A synced card gone from its href while a card with its UID came under another name
@@ -421,7 +298,7 @@ void SyncEngine::Phases::sendAll()
             sending << &work;
     }
     for (qsizetype i = 0; i < sending.size(); ++i) {
-        progress(counted("Sending", i, sending.size()));
+        progress(CountedStep("Sending", i, sending.size()));
         writer.Send(*sending.at(i));
     }
     progress(QStringLiteral("Reading back the cards sent"));
