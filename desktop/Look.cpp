@@ -30,7 +30,10 @@ void SetUpApplication(QApplication &app)
     QApplication::setWindowIcon(programIcon());
     app.setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     app.setPalette(app.style()->standardPalette());
-    QFont font(QStringLiteral("Liberation Sans"));
+    // Emoji come from the colour face on screen, before the outline faces the system would
+    // pick first; paper keeps its own outline face.
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Noto Color Emoji")});
     font.setPixelSize(11);
     app.setFont(font);
 }

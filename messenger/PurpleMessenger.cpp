@@ -59,7 +59,7 @@ public:
     PurpleBus(const PurpleBus &) = delete;
     PurpleBus &operator=(const PurpleBus &) = delete;
 
-    // Throws MessengerError with the bus's text when there is no bus or no Pidgin on it.
+    // Throws MessengerError when there is no bus or no Pidgin on it.
     explicit PurpleBus(int timeoutMs)
         : m_connection(ConnectSessionBus(m_name.Text()))
         , m_timeout(timeoutMs)
@@ -71,6 +71,10 @@ public:
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
         ask << PurpleService;
         const QDBusReply<QString> owner = m_connection.call(ask, QDBus::Block, m_timeout);
+        // No program owns Pidgin's name on the bus: said in a person's words, not the bus's.
+        if (owner.error().name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
+            throw MessengerError(MessengerError::ServerUnavailable,
+                                 QStringLiteral("Pidgin is not running or not signed in on this desktop"));
         if (!owner.isValid())
             throw MessengerError(MessengerError::ServerUnavailable, owner.error().message());
     }

@@ -3,6 +3,8 @@
 #include "skin/MenuItems.h"
 #include "skin/canvas/SkinCanvas.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QStyleOptionMenuItem>
 #include <QWidget>
@@ -35,6 +37,27 @@ bool IsSelected(QStyle::ControlElement element, const QStyleOption *option, cons
     return (option->state & QStyle::State_Sunken) || ((option->state & QStyle::State_Selected) && widget->hasFocus());
 }
 
+// The room a menu adds to its widest item for the shortcuts, on top of what its style
+// measured: the widest shortcut in the menu's font. The skin's handlers measure shortcuts
+// themselves, so this room is given back; the menu is then as wide as they measure.
+int QtShortcutColumn(const QWidget *widget)
+{
+    const auto *menu = qobject_cast<const QMenu *>(widget);
+    if (!menu)
+        return 0;
+    const bool underBar = !menu->actions().isEmpty() && qobject_cast<QMenuBar *>(MenuItem::Menu(menu->actions().first()));
+    int widest = 0;
+    for (const QAction *action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        QString shortcut = action->text().section(QLatin1Char('\t'), 1);
+        if (shortcut.isEmpty() && (underBar || action->isShortcutVisibleInContextMenu()))
+            shortcut = action->shortcut().toString(QKeySequence::NativeText);
+        widest = std::max(widest, menu->fontMetrics().horizontalAdvance(shortcut));
+    }
+    return widest;
+}
+
 } // namespace
 
 bool MenuStyle::IsOwnerDrawn(const QWidget *menu)
@@ -59,22 +82,26 @@ int MenuStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const
     }
 }
 
-// Qt's own size is what the item's handler starts from.
+// Qt's own size of the caption is what the item's handler starts from; the handler measures
+// the shortcut itself.
 QSize MenuStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                                   const QWidget *widget) const
 {
-    const QSize qtSize = QProxyStyle::sizeFromContents(type, option, size, widget);
     QAction *item = IsItem(type) ? ItemOf(option) : nullptr;
     const MenuItemEvents *events = item ? MenuItemEvents::Find(item) : nullptr;
     if (!events || !events->OnMeasureItem)
-        return qtSize;
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    QStyleOptionMenuItem caption = *qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+    caption.text = caption.text.section(QLatin1Char('\t'), 0, 0);
+    caption.reservedShortcutWidth = 0;
+    const QSize qtSize = QProxyStyle::sizeFromContents(type, &caption, size, widget);
     const auto measure = events->OnMeasureItem; // the handler may hand out new handlers
     QImage scratch(1, 1, QImage::Format_RGB32);
     SkinCanvas canvas(scratch, const_cast<QWidget *>(widget));
     int width = qtSize.width();
     int height = qtSize.height();
     measure.Call(item, canvas, width, height);
-    return QSize(width, height);
+    return QSize(width - QtShortcutColumn(widget), height);
 }
 
 void MenuStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,

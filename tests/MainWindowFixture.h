@@ -32,6 +32,13 @@ protected:
     TCodeListBox *List() const { return Find<TCodeListBox>("lstContact"); }
     QString Panel(int index) const { return Find<StatusBar>("sbMain")->PanelText(index); }
     QString Field(const char *name) const { return Find<QLineEdit>(name)->text(); }
+    // Chooses a contact by typing its name into the search box, as a person would.
+    void Pick(const QString &name) const
+    {
+        auto *search = Find<QLineEdit>("edtSearch");
+        search->clear();
+        TypeInto(search, name);
+    }
     QStringList ListedNames() const
     {
         QStringList names;

@@ -49,6 +49,10 @@ void ContactFormWidgets::createInternet(QWidget *client, QPoint at, const Intern
                            places.buttons[0]);
     btnEMail1 = AddLinkButton(GroupBox3, QStringLiteral("btnEMail1"), Glyphs::Mail(), mailHint, places.buttons[1]);
     btnEMail2 = AddLinkButton(GroupBox3, QStringLiteral("btnEMail2"), Glyphs::Mail(), mailHint, places.buttons[2]);
+    // What a screen reader says for each: the command it runs, as the menu names it.
+    btnWeb->setAccessibleName(QStringLiteral("Go to Web Site"));
+    btnEMail1->setAccessibleName(QStringLiteral("Send EMail"));
+    btnEMail2->setAccessibleName(QStringLiteral("Send Email 2"));
 }
 
 void ContactFormWidgets::createNotes(QWidget *client, QPoint at)

@@ -3,6 +3,7 @@
 #include "controls/Controls.h"
 #include "store/ContactTable.h"
 #include "ui/ContactFields.h"
+#include "ui/KeyPreview.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -17,17 +18,25 @@ constexpr int LabelDrop = 4;  // and 4 pixels lower, level with the field's text
 constexpr int LabelGap = 5;   // after a field that reaches into that room
 
 // A memo keeps Escape for itself, so that Escape, which closes a dialog from a one-line
-// field, never throws away the lines being typed.
-class KeepEscape : public QObject {
+// field, never throws away the lines being typed. Ctrl+Enter and Shift+Enter break the line
+// as Enter would in a text, where Enter alone moves on to the next field.
+class MemoKeys : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (IsLineBreakKey(key)) {
+            auto *memo = static_cast<QPlainTextEdit *>(watched);
+            if (!memo->isReadOnly())
+                memo->insertPlainText(QStringLiteral("\n"));
             return true;
-        return QObject::eventFilter(watched, event);
+        }
+        return key->key() == Qt::Key_Escape;
     }
 };
 } // namespace
@@ -84,7 +93,7 @@ QPlainTextEdit *AddMemo(QWidget *container, const QString &name, const QRect &ge
     memo->setGeometry(geometry);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setTabChangesFocus(true);
-    memo->installEventFilter(new KeepEscape(memo));
+    memo->installEventFilter(new MemoKeys(memo));
     addBuddyLabel(memo);
     return memo;
 }
@@ -93,10 +102,12 @@ void AddPhoneNumbers(QWidget *box)
 {
     AddEdit(box, QStringLiteral("edtHome1"), QRect(56, 20, 85, 21));
     AddEdit(box, QStringLiteral("edtHome2"), QRect(188, 20, 85, 21));
-    AddEdit(box, QStringLiteral("edtFax1"), QRect(301, 20, 85, 21));
+    // Both fax fields are labelled "Fax:"; their rows tell them apart, which a screen reader
+    // cannot see.
+    AddEdit(box, QStringLiteral("edtFax1"), QRect(301, 20, 85, 21))->setAccessibleName(QStringLiteral("Fax (home)"));
     AddEdit(box, QStringLiteral("edtBiz1"), QRect(56, 47, 85, 21));
     AddEdit(box, QStringLiteral("edtBiz2"), QRect(188, 47, 85, 21));
-    AddEdit(box, QStringLiteral("edtFax2"), QRect(301, 47, 85, 21));
+    AddEdit(box, QStringLiteral("edtFax2"), QRect(301, 47, 85, 21))->setAccessibleName(QStringLiteral("Fax (business)"));
 }
 
 TBitBtn *AddLinkButton(QWidget *container, const QString &name, const QPixmap &glyph, const QString &hint,

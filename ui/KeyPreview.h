@@ -7,7 +7,7 @@ class QKeyEvent;
 class QWidget;
 
 // Lets a window see every key pressed in it before the focused control does; the key then
-// goes on to the control.
+// goes on to the control. A field of several lines keeps its line-break keys to itself.
 class KeyPreview : public QObject {
     Q_OBJECT
 public:
@@ -24,3 +24,5 @@ private:
 
 // True for the Enter key of either the main block or the keypad.
 bool IsEnterKey(const QKeyEvent *event);
+// Ctrl+Enter or Shift+Enter, which break the line in a field of several lines.
+bool IsLineBreakKey(const QKeyEvent *event);

@@ -108,7 +108,7 @@ TEST_F(PurpleMessengerTest, NamesArriveExactlyAsSent)
     }
 }
 
-TEST_F(PurpleMessengerTest, CreationFailsWithTheBusesTextWhileNoMessengerIsThereAndAsksAgainEachTime)
+TEST_F(PurpleMessengerTest, CreationFailsWhileNoMessengerIsThereAndAsksAgainEachTime)
 {
     const QDBusConnection observer = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("observer"));
     const auto connectionsOnBus = [&] {
@@ -117,7 +117,7 @@ TEST_F(PurpleMessengerTest, CreationFailsWithTheBusesTextWhileNoMessengerIsThere
     const auto before = connectionsOnBus();
     standIn.reset();
     const QString noPidgin = FailureOf([] { CreatePurpleMessenger(); });
-    EXPECT_TRUE(noPidgin.contains(QStringLiteral("im.pidgin.purple.PurpleService"))) << noPidgin.toStdString();
+    EXPECT_EQ(noPidgin, QStringLiteral("Pidgin is not running or not signed in on this desktop"));
 
     standIn.emplace(bus.Address());
     EXPECT_EQ(FailureOf([] { CreatePurpleMessenger()->get_MyStatus(); }), QStringLiteral("(no failure)"));

@@ -77,12 +77,13 @@ TEST_F(InstallTreeTest, EveryFileLiesInItsPlaceWithItsMode)
     const QString id = DesktopId();
     QMap<QString, int> expected = {
         {QStringLiteral("bin/pelmora"), 0755},
-        {QStringLiteral("bin/make-contacts-db"), 0755},
         {QStringLiteral("share/applications/") + id + QStringLiteral(".desktop"), 0644},
         {QStringLiteral("share/metainfo/") + id + QStringLiteral(".metainfo.xml"), 0644},
         {QStringLiteral("share/icons/hicolor/scalable/apps/") + id + QStringLiteral(".svg"), 0644},
         {QStringLiteral("share/man/man1/pelmora.1.gz"), 0644},
-        {QStringLiteral("share/man/man1/make-contacts-db.1.gz"), 0644},
+        {QStringLiteral("share/doc/pelmora/copyright"), 0644},
+        {QStringLiteral("share/doc/pelmora/changelog.Debian.gz"), 0644},
+        {QStringLiteral("share/lintian/overrides/pelmora"), 0644},
         {QStringLiteral("share/pelmora/Pelmora.chm"), 0644},
     };
     const QStringList pages =
@@ -143,6 +144,32 @@ TEST_F(InstallTreeTest, TheMenuEntryStartsTheProgramUnderTheNameItGivesItself)
     EXPECT_TRUE(xml.contains("<id>" + DesktopId().toUtf8() + "</id>"));
     EXPECT_TRUE(xml.contains("<launchable type=\"desktop-id\">" + DesktopId().toUtf8() + ".desktop</launchable>"));
     EXPECT_TRUE(xml.contains("<screenshot type=\"default\">"));
+    EXPECT_TRUE(xml.contains("<release version=\"" PELMORA_VERSION "\""));
+}
+
+// Free software under the GPL, version 3 or later, said the same way to every reader: the
+// text itself beside the sources, Debian's machine-readable copyright file, the software
+// centre's description.
+TEST_F(InstallTreeTest, TheLicenceIsTheGplVersion3OrLaterEverywhere)
+{
+    const auto contents = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray licence = contents(QStringLiteral(PELMORA_SOURCE_DIR "/LICENSE"));
+    EXPECT_TRUE(licence.startsWith("                    GNU GENERAL PUBLIC LICENSE\n                       Version 3"));
+    const QByteArray debians = contents(QStringLiteral("/usr/share/common-licenses/GPL-3"));
+    if (!debians.isEmpty()) {
+        EXPECT_TRUE(licence == debians) << "the text as Debian ships it";
+    }
+    const QByteArray copyright = contents(Installed(QStringLiteral("share/doc/pelmora/copyright")));
+    EXPECT_TRUE(copyright.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    EXPECT_TRUE(copyright.contains("\nFiles: *\n"));
+    EXPECT_TRUE(copyright.contains("\nLicense: GPL-3+\n"));
+    EXPECT_TRUE(copyright.contains("/usr/share/common-licenses/GPL-3"));
+    const QByteArray description =
+        contents(Installed(QStringLiteral("share/metainfo/") + DesktopId() + QStringLiteral(".metainfo.xml")));
+    EXPECT_TRUE(description.contains("<project_license>GPL-3.0-or-later</project_license>"));
 }
 
 // The window's icon on the task bar is the one the menu shows, in every size drawn.
@@ -186,4 +213,33 @@ TEST_F(InstallTreeTest, TheInstalledProgramKeepsItsContactsInTheUsersDataFolder)
     EXPECT_EQ(FileMode(QDir(data).filePath(QStringLiteral("pelmora"))), 0700);
     EXPECT_EQ(FileMode(file), 0600);
     EXPECT_FALSE(QFile::exists(Installed(QStringLiteral("bin/contacts.dat"))));
+}
+
+// The main window as a screen reader meets it: the installed program on an X server and an
+// accessibility bus of the test's own, its tree read through AT-SPI.
+TEST_F(InstallTreeTest, AScreenReaderHearsANameForEachControlOfTheMainWindow)
+{
+    QTemporaryDir home;
+    const QString runtime = QDir(home.path()).filePath(QStringLiteral("run"));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QDir(home.path()).filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    const ToolRun tree = RunTool(QStringLiteral("dbus-run-session"),
+                                 {QStringLiteral("--"), QStringLiteral("/usr/bin/python3"), QStringLiteral(PELMORA_ATSPI_TREE),
+                                  Installed(QStringLiteral("bin/pelmora")), QApplication::applicationName()},
+                                 environment);
+    if (tree.exitCode == 77)
+        GTEST_SKIP() << tree.output.toStdString();
+    ASSERT_EQ(tree.exitCode, 0) << tree.output.toStdString();
+    QStringList heard; // role and name, as "role: name"
+    for (const QString &line : tree.output.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1Char('\t')))
+            heard << line.section(QLatin1Char('\t'), 0, 0) + QStringLiteral(": ") + line.section(QLatin1Char('\t'), 1);
+    }
+    for (const char *expected : {"text: Search", "list: Contacts", "push button: Go to Web Site", "push button: Send EMail",
+                                 "push button: Send Email 2", "text: Fax (home)", "text: Fax (business)"})
+        EXPECT_EQ(heard.count(QLatin1String(expected)), 1) << expected << " in\n" << heard.join('\n').toStdString();
+    EXPECT_FALSE(heard.contains(QStringLiteral("push button: Internet")));
 }

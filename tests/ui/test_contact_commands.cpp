@@ -20,12 +20,6 @@ protected:
                        Contact(QStringLiteral("K-F"), QStringLiteral("Fay"))});
         OpenShown();
     }
-    void Pick(const QString &name)
-    {
-        auto *search = Find<QLineEdit>("edtSearch");
-        search->clear();
-        TypeInto(search, name);
-    }
     static void TypeName(Tfrm_ContactInfo *editor, const QString &name)
     {
         QLineEdit *edit = EditorEdit(editor, "edtName");

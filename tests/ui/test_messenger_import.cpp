@@ -64,7 +64,8 @@ protected:
     }
 };
 
-const QString NoPidgin = QStringLiteral("Could not get owner of name 'im.pidgin.purple.PurpleService': no such name.");
+// One sentence a person understands, not the bus's words.
+const QString NoPidgin = QStringLiteral("Pidgin is not running or not signed in on this desktop.");
 
 } // namespace
 

@@ -117,3 +117,52 @@ TEST_F(SkinnedMenusTest, TurningTheSkinOffGivesTheFrameworksMenusBack)
     Skin()->SetActive(true);
     EXPECT_EQ(PixelOf(Opened(contacts), 0, 0), Rgb{BorderLine});
 }
+
+// The widest caption with its shortcut decides a menu's width, as the skin measures it, with
+// no room beside it for the shortcut a second time; each shortcut stands right-aligned ten
+// pixels (and a blank) in from the item's far edge, as wide as its text.
+TEST_F(SkinnedMenusTest, MenuItemsShowTheirShortcutsMeasuredAndPaintedByTheSkin)
+{
+    const QFont font = Skin()->Font().Font;
+    const QFontMetrics metrics(font);
+    const struct {
+        const char *menu, *item, *shortcut;
+    } items[] = {{"File1", "Exit1", "Ctrl+Q"}, {"Contacts1", "AddContact1", "Ctrl+N"}, {"Help1", "Content1", "F1"}};
+    for (const auto &c : items) {
+        QMenu *menu = Menu(c.menu);
+        QAction *item = Item(c.item);
+        EXPECT_EQ(item->shortcut().toString(QKeySequence::NativeText), QLatin1String(c.shortcut));
+        const QImage shot = Opened(menu);
+        const QRect r = menu->actionGeometry(item);
+        // A column is inked where the item's rows differ from its top row, the background.
+        const auto inked = [&](int x) {
+            for (int y = r.top() + 1; y < r.bottom(); ++y) {
+                if (shot.pixel(x, y) != shot.pixel(x, r.top()))
+                    return true;
+            }
+            return false;
+        };
+        int right = r.right();
+        while (right > r.left() && !inked(right))
+            --right;
+        int left = right;
+        for (int gap = 0; gap < 4 && left > r.left(); --left)
+            gap = inked(left - 1) ? 0 : gap + 1;
+        left += 4;
+        const int blank = metrics.horizontalAdvance(QLatin1Char(' '));
+        EXPECT_NEAR(right, r.right() - 10 - blank, 2) << c.item;
+        EXPECT_NEAR(right - left + 1, metrics.horizontalAdvance(QLatin1String(c.shortcut)), 2) << c.item;
+    }
+
+    QMenu *contacts = Menu("Contacts1");
+    contacts->popup(QPoint(100, 100));
+    QApplication::processEvents();
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    SkinCanvas canvas(scratch, contacts);
+    int width = 0;
+    int height = 0;
+    MenuItemEvents::Find(Item("AddContact1"))->OnMeasureItem.Call(Item("AddContact1"), canvas, width, height);
+    EXPECT_EQ(contacts->actionGeometry(Item("AddContact1")).width(), width) << "its caption and shortcut, measured once";
+    EXPECT_EQ(contacts->width(), width + 2 * 3);
+    contacts->hide();
+}

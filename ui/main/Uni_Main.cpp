@@ -18,6 +18,7 @@
 #include "ui/main/ContactList.h"
 #include "ui/main/StatusBar.h"
 
+#include <QAction>
 #include <QDate>
 #include <QDir>
 #include <QGroupBox>
@@ -116,13 +117,22 @@ void Tfrm_Main::createSearchAndList()
     edtSearch = new QLineEdit(centralWidget());
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     edtSearch->setGeometry(8, 63, 145, 21);
+    edtSearch->setAccessibleName(QStringLiteral("Search"));
 
     lstContact = new TCodeListBox(centralWidget());
     lstContact->setObjectName(QStringLiteral("lstContact"));
     lstContact->setGeometry(8, 93, 145, 332);
     lstContact->setToolTip(QStringLiteral("Contact list"));
+    lstContact->setAccessibleName(QStringLiteral("Contacts"));
     setTabOrder(edtSearch, lstContact);
     connect(lstContact, &TCodeListBox::Click, this, Guarded(this, &Tfrm_Main::lstContactClick));
+    connect(lstContact, &TCodeListBox::doubleClicked, this, Guarded(this, &Tfrm_Main::DEditContact1Click));
+    // Delete deletes a contact only from the list: in the search box it deletes a character.
+    auto *deleteKey = new QAction(lstContact);
+    deleteKey->setShortcut(QKeySequence::Delete);
+    deleteKey->setShortcutContext(Qt::WidgetShortcut);
+    lstContact->addAction(deleteKey);
+    connect(deleteKey, &QAction::triggered, this, Guarded(this, &Tfrm_Main::DeleteContact1Click));
     connect(edtSearch, &QLineEdit::textChanged, this, Guarded(this, &Tfrm_Main::edtSearchChange));
 }
 
@@ -198,12 +208,14 @@ void Tfrm_Main::createMenus()
     StayonTop1->setCheckable(true);
     StayonTop1->setChecked(true);
     file->addSeparator();
-    addMenuItem(file, QStringLiteral("Exit1"), QStringLiteral("E&xit"), &Tfrm_Main::Exit1Click, TDM_Main::ImageExit);
+    addMenuItem(file, QStringLiteral("Exit1"), QStringLiteral("E&xit"), &Tfrm_Main::Exit1Click, TDM_Main::ImageExit)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu *contacts = mainMenu->addMenu(QStringLiteral("&Contacts"));
     contacts->setObjectName(QStringLiteral("Contacts1"));
     addMenuItem(contacts, QStringLiteral("AddContact1"), QStringLiteral("&Add Contact"), &Tfrm_Main::AddContact1Click,
-                TDM_Main::ImageAdd);
+                TDM_Main::ImageAdd)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     addMenuItem(contacts, QStringLiteral("DEditContact1"), QStringLiteral("&Edit Contact"),
                 &Tfrm_Main::DEditContact1Click, TDM_Main::ImageEdit);
     addMenuItem(contacts, QStringLiteral("DeleteContact1"), QStringLiteral("&Delete Contact"),
@@ -222,7 +234,8 @@ void Tfrm_Main::createMenus()
 
     QMenu *help = mainMenu->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    addMenuItem(help, QStringLiteral("Content1"), QStringLiteral("&Content"), &Tfrm_Main::Content1Click);
+    addMenuItem(help, QStringLiteral("Content1"), QStringLiteral("&Content"), &Tfrm_Main::Content1Click)
+        ->setShortcut(QKeySequence(Qt::Key_F1));
     addMenuItem(help, QStringLiteral("About1"), QStringLiteral("&About"), &Tfrm_Main::About1Click);
 }
 
