@@ -161,11 +161,12 @@ bool ServerWriter::refetch(SyncWork &work)
 }
 
 // The card that holds the contact's UID under another name becomes the contact's card,
-// unless another contact is synced with it.
+// unless another contact is synced with it. The server may name it; a name outside the
+// address book is not taken, and the book is searched instead.
 bool ServerWriter::findUid(SyncWork &work, const DavError &error)
 {
     const QString uid = work.states.base ? work.states.base->uid : UidOf(work.key);
-    QUrl found = error.href();
+    QUrl found = IsInside(m_client.AddressBook(), error.href()) ? error.href() : QUrl();
     if (!found.isValid()) {
         QList<QUrl> unknown;
         for (const CardState &card : m_client.List().cards) {

@@ -238,6 +238,13 @@ INSTANTIATE_TEST_SUITE_P(
                                          "xmlns=\"urn:ietf:params:xml:ns:carddav\"/></error>");
                   },
                   nullptr, " was not synchronized: another card on the server has the same UID."},
+        FaultCase{"UidHeldOutsideTheBook", Write("PUT"),
+                  [] {
+                      return Status(409, "<?xml version=\"1.0\"?><error xmlns=\"DAV:\"><no-uid-conflict "
+                                         "xmlns=\"urn:ietf:params:xml:ns:carddav\"><href>http://elsewhere.example/a.vcf"
+                                         "</href></no-uid-conflict></error>");
+                  },
+                  nullptr, " was not synchronized: another card on the server has the same UID."},
         FaultCase{"WriteConflict", Write("PUT"), [] { return Status(409); }, nullptr,
                   " was not synchronized: the server refused its card as a conflict."},
         FaultCase{"ChangedMeanwhile", Write("PUT"), [] { return Status(412); }, nullptr, UsualSummary},
