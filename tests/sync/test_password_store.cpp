@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -35,6 +36,9 @@ private:
         busPid = lines.value(1).trimmed().toLongLong();
         qputenv("DBUS_SESSION_BUS_ADDRESS", address);
         qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        // A runtime folder of its own, so that the keyring finds no other keyring's control
+        // socket (one a test started on another bus, or the desktop's) and joins that instead.
+        qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
         QProcess keyring;
         keyring.start(QStringLiteral("gnome-keyring-daemon"),
                       {QStringLiteral("--unlock"), QStringLiteral("--components=secrets"), QStringLiteral("--daemonize")});
@@ -42,6 +46,25 @@ private:
         keyring.closeWriteChannel();
         if (!keyring.waitForFinished(10000) || keyring.exitCode() != 0)
             failure = QStringLiteral("gnome-keyring-daemon did not start: ") + QString::fromUtf8(keyring.readAllStandardError());
+        else if (!serviceAnswers())
+            failure = QStringLiteral("gnome-keyring-daemon took no Secret Service name on the bus");
+    }
+
+    // Waits until the keyring owns the Secret Service's name: asked before, the bus would
+    // start another keyring for it.
+    static bool serviceAnswers()
+    {
+        for (int tries = 0; tries < 100; ++tries) {
+            QProcess ask;
+            ask.start(QStringLiteral("dbus-send"),
+                      {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.DBus"),
+                       QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+                       QStringLiteral("string:org.freedesktop.secrets")});
+            if (ask.waitForFinished(5000) && ask.readAllStandardOutput().contains("boolean true"))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
     }
     ~PrivateKeyring()
     {
