@@ -1,5 +1,6 @@
 #include "app/ContactsFolderSetUp.h"
 
+#include "desktop/MessageBoxes.h"
 #include "store/ContactsFile.h"
 #include "store/ProgramFolders.h"
 
@@ -29,10 +30,13 @@ QString PrepareContactsFolder(const QString &programFolder)
         return programFolder;
     const QString folder = DataFolder(programFolder);
     // The maker refuses an existing file and leaves it as it is. Whatever fails here leaves
-    // no file behind, and the opening then tells the user that the file cannot be reached.
+    // no file behind; the person is told why, and the opening then says that the file cannot
+    // be reached.
     if (makePrivateFolder(folder)) {
         const QString path = QDir(folder).filePath(QStringLiteral("contacts.dat"));
-        CreateContactsFile(QFile::encodeName(path).toStdString(), 0600);
+        const std::string failure = CreateContactsFile(QFile::encodeName(path).toStdString(), 0600);
+        if (!failure.empty() && !QFileInfo::exists(path))
+            ShowError(QFile::decodeName(failure.c_str()));
     }
     return folder;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 #include <stdexcept>
 
@@ -15,3 +16,10 @@ public:
 private:
     QString m_message;
 };
+
+// A file that cannot be read or written, told the same way everywhere: Cannot read "PATH":
+// REASON, the reason being the system's own.
+inline QString FileFailure(const char *verb, const QString &path, const QString &reason)
+{
+    return QStringLiteral("Cannot %1 \"%2\": %3").arg(QLatin1String(verb), QDir::toNativeSeparators(path), reason);
+}

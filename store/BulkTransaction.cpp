@@ -1,62 +1,87 @@
 #include "store/BulkTransaction.h"
 
 #include "store/DatabaseError.h"
+#include "store/SqliteHandle.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
+#include <QThread>
+
+#include <algorithm>
 
 namespace {
 constexpr qint64 LongestMilliseconds = 250;
+// Longer than the longest pause of SQLite's busy handler, 100 ms.
+constexpr qint64 RoomMilliseconds = 120;
+// What a waiting program's pause may exceed the time it has waited by.
+constexpr qint64 PauseMargin = 5;
 } // namespace
 
 BulkTransaction::BulkTransaction(QString connectionName, std::function<void()> committed)
     : m_connectionName(std::move(connectionName))
     , m_committed(std::move(committed))
 {
-    begin();
+    Begin();
 }
 
 BulkTransaction::~BulkTransaction()
 {
-    if (m_open)
-        QSqlDatabase::database(m_connectionName, false).rollback();
+    if (!m_open)
+        return;
+    try {
+        RunSql(m_connectionName, "rollback");
+    } catch (const DatabaseError &) {
+        // The engine rolls back a transaction whose connection closes; nothing is kept either way.
+    }
 }
 
-void BulkTransaction::begin()
+void BulkTransaction::Begin()
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    if (!db.transaction())
-        throw DatabaseError(db.lastError().text());
+    if (m_since.isValid()) {
+        const qint64 room = std::min(RoomMilliseconds, m_held + PauseMargin);
+        QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, room - m_since.elapsed())));
+    }
+    RunSql(m_connectionName, "begin immediate");
     m_open = true;
     m_since.start();
 }
 
+bool BulkTransaction::Due() const
+{
+    return m_since.elapsed() >= LongestMilliseconds;
+}
+
 bool BulkTransaction::CommitIfDue()
 {
-    if (m_since.elapsed() < LongestMilliseconds)
+    if (!Due())
         return false;
     Commit();
-    begin();
+    Begin();
     return true;
 }
 
 void BulkTransaction::Commit()
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    if (!db.commit())
-        throw DatabaseError(db.lastError().text());
+    RunSql(m_connectionName, "commit");
     m_open = false;
+    m_held = m_since.restart();
     if (m_committed)
         m_committed();
 }
 
-void BulkTransaction::CommitAfter(const std::function<void()> &inserts)
+void BulkTransaction::CommitAfter(const std::function<void()> &writes)
 {
     try {
-        inserts();
+        writes();
     } catch (...) {
-        Commit();
+        if (m_open) {
+            try {
+                Commit();
+            } catch (const DatabaseError &) {
+                // The first failure is what the person must know of; the rows since the last
+                // commit are rolled back when this goes, and the count of those kept stays true.
+            }
+        }
         throw;
     }
-    Commit();
+    if (m_open)
+        Commit();
 }

@@ -7,11 +7,12 @@
 namespace {
 const QString CreateTable = QStringLiteral(
     "create table if not exists card_uids (uid TEXT primary key, pkcontact TEXT not null)");
-const QString SelectContact = QStringLiteral("select pkcontact from card_uids where uid=?");
-const QString InsertUid = QStringLiteral("insert or replace into card_uids (uid,pkcontact) values (?,?)");
 } // namespace
 
 namespace CardUids {
+
+const QString ContactOfStatement = QStringLiteral("select pkcontact from card_uids where uid=?");
+const QString RememberStatement = QStringLiteral("insert or replace into card_uids (uid,pkcontact) values (?,?)");
 
 void Prepare(StaticQuery &query)
 {
@@ -20,13 +21,13 @@ void Prepare(StaticQuery &query)
 
 QString ContactOf(StaticQuery &query, const QString &uid)
 {
-    OpenQuery(query, BindTexts(SelectContact, {uid}));
+    OpenQuery(query, BindTexts(ContactOfStatement, {uid}));
     return query.Eof() ? QString() : query.Value(0);
 }
 
 void Remember(StaticQuery &query, const QString &uid, const QString &key)
 {
-    ExecQuery(query, BindTexts(InsertUid, {uid, key}));
+    ExecQuery(query, BindTexts(RememberStatement, {uid, key}));
 }
 
 } // namespace CardUids

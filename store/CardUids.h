@@ -18,4 +18,9 @@ QString ContactOf(StaticQuery &query, const QString &uid);
 // Remembers that the card uid is the contact key, in place of what it was before.
 void Remember(StaticQuery &query, const QString &uid, const QString &key);
 
+// The statements of ContactOf (a uid) and Remember (a uid, then a key), for a caller that
+// prepares them once for many cards.
+extern const QString ContactOfStatement;
+extern const QString RememberStatement;
+
 } // namespace CardUids

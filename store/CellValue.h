@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // One value as SQLite stores it in a cell: its kind and its exact content, so that a value
@@ -29,3 +30,13 @@ private:
     qint64 m_integer = 0;
     double m_real = 0;
 };
+
+// The text's UTF-8 with each lone surrogate, which UTF-8 cannot hold, as U+FFFD.
+QByteArray WellFormedUtf8(const QString &text);
+// The same, appended to out.
+void AppendWellFormedUtf8(QByteArray &out, const QString &text);
+
+// Text from UTF-8 exactly as it is: unlike QString::fromUtf8, a leading U+FEFF is kept, since
+// in a stored value it is a character like any other, not a mark of the encoding. Invalid
+// bytes become U+FFFD.
+QString TextFromUtf8(QByteArrayView utf8);

@@ -6,6 +6,8 @@
 #include <QSqlDriver>
 #include <QVariant>
 
+#include <sqlite3.h>
+
 sqlite3 *SqliteHandle(const QString &connectionName)
 {
     const QSqlDatabase database = QSqlDatabase::database(connectionName, false);
@@ -14,4 +16,11 @@ sqlite3 *SqliteHandle(const QString &connectionName)
     if (!db)
         throw DatabaseError(QStringLiteral("Database not open"));
     return db;
+}
+
+void RunSql(const QString &connectionName, const char *statements)
+{
+    sqlite3 *db = SqliteHandle(connectionName);
+    if (sqlite3_exec(db, statements, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
 }

@@ -9,3 +9,7 @@ struct sqlite3;
 // as they are stored, and the number of changed rows is known. Throws DatabaseError when
 // the connection is not open.
 sqlite3 *SqliteHandle(const QString &connectionName);
+
+// Runs statements that give no rows (begin, commit) on that connection; throws DatabaseError
+// with the engine's text.
+void RunSql(const QString &connectionName, const char *statements);

@@ -10,9 +10,6 @@ namespace Statements {
 // holds both columns would otherwise hand them over in its own order.
 inline const QString ListSortedByName = QStringLiteral("select pkcontact,contactname from contacts order by contactname");
 inline const QString ListInTableOrder = QStringLiteral("select pkcontact,contactname from contacts not indexed");
-// The export writes whole rows in the list's own two orders.
-inline const QString ExportSortedByName = QStringLiteral("select * from contacts order by contactname");
-inline const QString ExportInTableOrder = QStringLiteral("select * from contacts not indexed");
 // A contact key.
 inline const QString SelectByKey = QStringLiteral("select * from contacts where pkcontact=?");
 // "%" for every contact, or a contact key.

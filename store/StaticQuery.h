@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-struct sqlite3_stmt;
+class PreparedStatement;
 
 // One statement on the shared connection and, after a select, its whole result held in
 // memory: every row fetched, read forward, columns by name, an exact row count. Each cell
@@ -47,7 +47,7 @@ public:
     CellValue Cell(int field) const;
 
 private:
-    void fetch(sqlite3_stmt *statement);
+    void fetch(PreparedStatement &statement);
     size_t cellAt(int field) const;
 
     QString m_connectionName;
@@ -59,7 +59,7 @@ private:
     std::vector<char> m_text;
     std::vector<size_t> m_cellEnds;
     // Each cell's kind; the exact number of a real, whose text form may round it.
-    std::vector<unsigned char> m_kinds;
+    std::vector<unsigned char> m_kinds; // CellValue::Kind
     std::unordered_map<size_t, double> m_reals;
     int m_row = 0;
 };

@@ -5,11 +5,13 @@
 #include "store/StaticQuery.h"
 #include "store/Uni_Function.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,19 +31,21 @@ QString uniqueConnectionName()
 // with the database header is refused before SQLite sees it; so is anything but a regular
 // file (a link to one is followed), which opening or reading could wait on for ever, as on
 // a FIFO. Truncation and damage are SQLite's to find, at the probe below: it also knows
-// when a journal beside the file puts things right.
-bool hasDatabaseHeader(const QString &path)
+// when a journal beside the file puts things right. Throws DatabaseError with the reason.
+void checkDatabaseHeader(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        throw DatabaseError(QString::fromLocal8Bit(std::strerror(errno)));
     static const char Header[] = "SQLite format 3"; // 16 bytes with the closing NUL
     char start[sizeof Header];
     struct stat status {};
-    const bool found = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
-        && ::read(fd, start, sizeof start) == ssize_t(sizeof start) && std::memcmp(start, Header, sizeof start) == 0;
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const bool found = regular && ::read(fd, start, sizeof start) == ssize_t(sizeof start)
+        && std::memcmp(start, Header, sizeof start) == 0;
     ::close(fd);
-    return found;
+    if (!found)
+        throw DatabaseError(regular ? QStringLiteral("file is not a database") : QStringLiteral("not a regular file"));
 }
 
 // The file keeps the journal mode it has: the rollback journal for files this program's
@@ -52,17 +56,16 @@ bool hasDatabaseHeader(const QString &path)
 void connectTo(QSqlDatabase &db, const QString &path)
 {
     db.close();
-    if (!hasDatabaseHeader(path))
-        throw DatabaseError(QStringLiteral("not a database"));
+    checkDatabaseHeader(path);
     // mode=rw never creates the file; the URI form carries any character of the path.
     db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
-        throw DatabaseError(db.lastError().text());
+        throw DatabaseError(db.lastError().databaseText());
     // A file that is not a database opens fine and fails only at its first statement.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")))
-        throw DatabaseError(probe.lastError().text());
+        throw DatabaseError(probe.lastError().databaseText());
 }
 
 } // namespace
@@ -91,14 +94,16 @@ TDM_Main::~TDM_Main()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
+// The box says what the engine or the system said, after the words every user knows.
 bool OpenDatabase(const QString &path)
 {
     try {
         connectTo(DM_Main->ADOConn, path);
         return true;
-    } catch (const DatabaseError &) {
+    } catch (const DatabaseError &error) {
         DM_Main->ADOConn.close();
-        ShowError(QStringLiteral("连接数据库文件出错！\r\n\r\n数据库文件可能被改名或移动！"));
+        ShowError(QStringLiteral("连接数据库文件出错！\r\n\r\n数据库文件可能被改名或移动！\r\n\r\n%1: %2")
+                      .arg(QDir::toNativeSeparators(path), error.message()));
         return false;
     }
 }

@@ -35,6 +35,7 @@ public:
 
 extern TDM_Main *DM_Main;
 
-// Connects ADOConn to an existing SQLite database at path. Shows the error box and returns
-// false when the file is missing, not a database, or cannot be opened; never creates it.
+// Connects ADOConn to an existing SQLite database at path. Shows the error box with the
+// reason and returns false when the file is missing, not a database, or cannot be opened;
+// never creates it.
 bool OpenDatabase(const QString &path);

@@ -34,5 +34,5 @@ QString NewContactKey()
     const QUuid guid = QUuid::createUuid();
     if (guid.isNull())
         throw PelmoraError(QStringLiteral("No contact key could be made"));
-    return guid.toString(QUuid::WithoutBraces).toUpper();
+    return QString::fromLatin1(guid.toByteArray(QUuid::WithoutBraces).toUpper());
 }

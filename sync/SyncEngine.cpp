@@ -8,28 +8,13 @@
 #include "store/ContactTable.h"
 #include "store/StaticQuery.h"
 #include "store/Uni_Function.h"
-#include "sync/ContactRows.h"
+#include "sync/SyncRows.h"
 #include "sync/ServerChanges.h"
 #include "sync/ServerWriter.h"
 #include "sync/SyncWork.h"
 
 #include <QHash>
 #include <QSet>
-#include <QUuid>
-
-namespace {
-
-// The contact key a card's UID names: Pelmora writes urn:uuid:KEY, other programs KEY alone.
-QString keyNamed(const QString &uid)
-{
-    QString id = uid;
-    if (id.startsWith(QLatin1String("urn:uuid:"), Qt::CaseInsensitive))
-        id = id.mid(9);
-    const QUuid uuid = QUuid::fromString(id);
-    return uuid.isNull() ? uid : uuid.toString(QUuid::WithoutBraces).toUpper();
-}
-
-} // namespace
 
 struct SyncEngine::Phases {
     Phases(const QString &connectionName, DavSession &session, SyncHooks syncHooks)
@@ -122,7 +107,7 @@ SyncSummary SyncEngine::Phases::Run()
 void SyncEngine::Phases::readHere()
 {
     progress(QStringLiteral("Looking for changes"));
-    rows = ContactRows::ReadAll(query);
+    rows = SyncRows::ReadAll(connection);
     for (SyncedCard &card : state.Cards()) {
         syncedByHref.insert(HrefKey(card.href), card.key);
         synced.insert(card.key, std::move(card));
@@ -189,7 +174,7 @@ SyncWork &SyncEngine::Phases::workFor(const QString &key, const QUrl &href)
     const auto row = rows.constFind(key);
     if (!key.isEmpty() && row != rows.cend()) {
         work.states.here = *row;
-        work.rowFingerprint = ContactRows::Fingerprint(*row);
+        work.rowFingerprint = SyncRows::Fingerprint(*row);
     }
     return work;
 }
@@ -201,7 +186,7 @@ void SyncEngine::Phases::planSynced()
     for (const SyncedCard &card : std::as_const(synced)) {
         const QString href = HrefKey(card.href);
         const auto row = rows.constFind(card.key);
-        const bool hereChanged = row == rows.cend() || ContactRows::Fingerprint(*row) != card.fingerprint;
+        const bool hereChanged = row == rows.cend() || SyncRows::Fingerprint(*row) != card.fingerprint;
         const auto server = fetched.constFind(href);
         const CardView serverCard = server != fetched.cend() ? ViewCard(server->data) : CardView();
         const bool serverChanged = serverCard.readable;
@@ -267,9 +252,10 @@ QString SyncEngine::Phases::contactNamed(const QString &uid)
     if (uid.isEmpty())
         return {};
     const auto known = [this](const QString &key) { return rows.contains(key) || synced.contains(key); };
-    const QString key = keyNamed(uid);
-    if (known(key))
-        return key;
+    for (const QString &key : ContactKeysOfUid(uid)) {
+        if (known(key))
+            return key;
+    }
     const QString remembered = CardUids::ContactOf(query, uid);
     return known(remembered) ? remembered : QString();
 }
@@ -339,11 +325,11 @@ void SyncEngine::Phases::applyOne(SyncWork &work)
         const CardView view = ViewCard(work.finalCopy);
         if (untouched && plan.here == ContactPlan::Here::Write)
             writeRow(work, view.row);
-        state.StoreCard({work.key, work.href, work.finalEtag, view.uid, ContactRows::Fingerprint(view.row)},
+        state.StoreCard({work.key, work.href, work.finalEtag, view.uid, SyncRows::Fingerprint(view.row)},
                         work.finalCopy);
     }
     if (untouched && plan.here == ContactPlan::Here::Delete) {
-        ContactRows::Delete(query, work.key);
+        SyncRows::Delete(query, work.key);
         ++summary.deleted;
     }
 }
@@ -351,8 +337,8 @@ void SyncEngine::Phases::applyOne(SyncWork &work)
 // Whether the row is still as the sync read it.
 bool SyncEngine::Phases::rowUntouched(const SyncWork &work)
 {
-    const ContactValues now = ContactRows::Read(query, work.key);
-    return (now.isEmpty() ? QByteArray() : ContactRows::Fingerprint(now)) == work.rowFingerprint;
+    const ContactValues now = SyncRows::Read(query, work.key);
+    return (now.isEmpty() ? QByteArray() : SyncRows::Fingerprint(now)) == work.rowFingerprint;
 }
 
 // The row takes what the server's copy holds; a contact counts as received when that
@@ -361,7 +347,7 @@ void SyncEngine::Phases::writeRow(const SyncWork &work, const ContactValues &row
 {
     if (work.states.here && SameFields(*work.states.here, row))
         return;
-    ContactRows::Write(query, work.key, row);
+    SyncRows::Write(query, work.key, row);
     summary.received += work.states.server == ServerNow::Changed ? 1 : 0;
 }
 

@@ -49,19 +49,21 @@ QList<QString> HostileValues()
     return values;
 }
 
+// Built unit by unit: QString::fromUcs4 would take a leading U+FEFF for a byte-order mark
+// and drop it.
 QByteArray StoredBytes(const QString &value)
 {
-    std::u32string points;
+    QString wellFormed;
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value.at(i);
         if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
-            points += QChar::surrogateToUcs4(c, value.at(i + 1));
+            wellFormed.append(c).append(value.at(i + 1));
             ++i;
         } else {
-            points += c.isSurrogate() ? char32_t(0xFFFD) : char32_t(c.unicode());
+            wellFormed.append(c.isSurrogate() ? QChar(QChar::ReplacementCharacter) : c);
         }
     }
-    return QString::fromUcs4(points.data(), qsizetype(points.size())).toUtf8();
+    return wellFormed.toUtf8();
 }
 
 QMap<QByteArray, QMap<QString, StoredCell>> StoredCells(const QString &databasePath)

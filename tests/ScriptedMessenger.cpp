@@ -1,5 +1,7 @@
 #include "tests/ScriptedMessenger.h"
 
+#include <QThread>
+
 namespace {
 
 // Counts itself among the script's live objects for as long as it exists.
@@ -94,6 +96,7 @@ std::unique_ptr<IMessenger> MessengerScript::Create()
 void MessengerScript::Record(const QString &call)
 {
     calls << call;
+    QThread::msleep(static_cast<unsigned long>(callMilliseconds));
     if (call == failAt) {
         failAt.clear();
         throw MessengerError(failCode, failText);

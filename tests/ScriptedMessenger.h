@@ -24,6 +24,8 @@ public:
     QString failAt;
     qint32 failCode = MessengerError::Failed;
     QString failText;
+    // How long each call takes, as a messenger far away would.
+    int callMilliseconds = 0;
 
     // Every call in order: "Create", "get_MyStatus", "get_MyContacts", "get_Count",
     // "Item(i)", and on contact i "[i].get_FriendlyName", "[i].get_SigninName",

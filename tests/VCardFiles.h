@@ -6,6 +6,14 @@
 #include <QBuffer>
 #include <gtest/gtest.h>
 
+// The sanitizers make reading many times slower and keep what is freed: tests that read
+// large files read a tenth of them under the sanitizers, and measure no memory there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr qint64 SanitizerShare = 10;
+#else
+inline constexpr qint64 SanitizerShare = 1;
+#endif
+
 // The cards of a file held in memory, as the reader gives them.
 inline QList<VCard> ReadCards(const QByteArray &file, QStringList *unknownCharsets = nullptr)
 {

@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
+#include <algorithm>
+
 QWidget *FieldWidget(const QWidget *form, const ContactField &field)
 {
     return form->findChild<QWidget *>(QLatin1String(field.objectName));
@@ -61,4 +63,11 @@ QString TrimControls(const QString &text)
     while (to > from && text.at(to - 1).unicode() <= 32)
         --to;
     return text.mid(from, to - from);
+}
+
+bool IsBlank(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    });
 }

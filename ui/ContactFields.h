@@ -17,3 +17,6 @@ void SetFieldReadOnly(QWidget *field);
 
 // The text without the characters 0 to 32 at either end.
 QString TrimControls(const QString &text);
+// Whether the text shows nothing: it holds only white space of any script, controls and
+// invisible format characters (such as U+FEFF), or nothing at all.
+bool IsBlank(const QString &text);

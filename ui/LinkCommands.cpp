@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 const QString Open = QStringLiteral("open");
@@ -32,13 +34,20 @@ bool mustEncode(char32_t c)
 
 bool IsWebAddress(const QString &text)
 {
-    return TrimControls(text).left(5).toUpper() == QLatin1String("HTTP:");
+    const QString trimmed = TrimControls(text);
+    return trimmed.startsWith(QLatin1String("HTTP:"), Qt::CaseInsensitive)
+        || trimmed.startsWith(QLatin1String("HTTPS:"), Qt::CaseInsensitive);
 }
 
+// A line break or another control inside an address would become part of the link; no mail
+// program reads such an address as the one that was meant.
 bool IsEmailAddress(const QString &text)
 {
     const QString trimmed = TrimControls(text);
-    return trimmed.contains(QLatin1Char('@')) || trimmed.contains(QLatin1Char('.'));
+    const bool control = std::any_of(trimmed.begin(), trimmed.end(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    });
+    return !control && (trimmed.contains(QLatin1Char('@')) || trimmed.contains(QLatin1Char('.')));
 }
 
 QString MailtoLink(const QString &address)
@@ -62,7 +71,7 @@ bool OpenWebSite(QWidget *owner, const QString &text)
         ShowInfo(QStringLiteral("Not a valid web address."));
         return false;
     }
-    ShellExecute(owner, Open, text, SW_SHOWNORMAL);
+    ShellExecute(owner, Open, TrimControls(text), SW_SHOWNORMAL);
     return true;
 }
 
@@ -72,7 +81,7 @@ bool SendEmailTo(QWidget *owner, const QString &address)
         ShowInfo(QStringLiteral("Not a valid email address."));
         return false;
     }
-    ShellExecute(owner, Open, MailtoLink(address), SW_SHOWNORMAL);
+    ShellExecute(owner, Open, MailtoLink(TrimControls(address)), SW_SHOWNORMAL);
     return true;
 }
 

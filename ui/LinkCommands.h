@@ -7,9 +7,9 @@ class QWidget;
 // The web, e-mail and help commands that the main window and the contact editor share. Each
 // checks its text lightly and hands it to the desktop through ShellExecute.
 
-// The trimmed text begins with "http:", in any letter case.
+// The trimmed text (TrimControls) begins with "http:" or "https:", in any letter case.
 bool IsWebAddress(const QString &text);
-// The trimmed text holds an "@" or a ".".
+// The trimmed text holds an "@" or a "." and no line break or other control character.
 bool IsEmailAddress(const QString &text);
 
 // "mailto:" + address, the address carrying nothing but itself: the characters that would
@@ -18,9 +18,10 @@ bool IsEmailAddress(const QString &text);
 // headers or attachments, and cannot pass for another address.
 QString MailtoLink(const QString &address);
 
-// Opens text as it stands, or shows "Not a valid web address." and returns false.
+// Opens the trimmed text, or shows "Not a valid web address." and returns false.
 bool OpenWebSite(QWidget *owner, const QString &text);
-// Opens MailtoLink(address), or shows "Not a valid email address." and returns false.
+// Opens MailtoLink of the trimmed address, or shows "Not a valid email address." and returns
+// false.
 bool SendEmailTo(QWidget *owner, const QString &address);
 
 // Pelmora.chm, and the first of the pages it is compiled from, in the program's help folder.

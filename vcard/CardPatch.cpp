@@ -114,7 +114,7 @@ private:
                 continue;
             PropertyHead head;
             const bool softBreak = !m_properties.isEmpty() && m_quotedPrintable && m_properties.last().lines.last().endsWith('=');
-            if (!m_properties.isEmpty() && (startsWithBlank(line) || softBreak || !ParsePropertyHead(line, head))) {
+            if (!m_properties.isEmpty() && (startsWithBlank(line) || softBreak || !m_heads.Parse(line, head))) {
                 m_properties.last().lines << line;
                 continue;
             }
@@ -235,6 +235,7 @@ private:
         set(index, written(column, to, propertyOf(column)));
     }
 
+    PropertyHeads m_heads;
     QList<RawProperty> m_properties;
     QList<VCardProperty> m_added;
     QByteArray m_version = "3.0";

@@ -18,13 +18,11 @@ CardView ViewCard(const QByteArray &card)
     const CardContact contact = ContactFromCard(read);
     view.readable = contact.named;
     view.row = contact.fields;
+    view.uid = contact.uid;
     VCard notes;
     VCard others;
-    for (const VCardProperty &property : read.properties) {
-        if (property.name == u"UID" && view.uid.isEmpty())
-            view.uid = property.Text().trimmed();
+    for (const VCardProperty &property : read.properties)
         (property.name == u"NOTE" ? notes : others).properties << property;
-    }
     const QString notesColumn = QLatin1String(NotesField.column);
     view.note = notes.properties.isEmpty() ? QString() : ContactFromCard(notes).fields.value(notesColumn);
     view.shown = ContactFromCard(others).fields.value(notesColumn);

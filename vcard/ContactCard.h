@@ -4,21 +4,30 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 // A contact as the table holds it, by column name: pkcontact and the twelve fields.
 using ContactValues = QHash<QString, QString>;
 
 // The card a contact is written as: its name, address, numbers, web site, e-mail addresses,
-// notes and its key as UID. Empty fields are left out.
+// notes and its key as UID (urn:uuid:KEY for a key that is a GUID). Empty fields are left out.
 QList<VCardProperty> CardFromContact(const ContactValues &contact);
 
 // A card's contact: the twelve fields (no key), with whatever has no column of its own kept
 // as labelled lines in the notes. Line breaks become CR LF, as the address book keeps them.
 struct CardContact {
     ContactValues fields;
-    // A card with no name at all cannot be a contact.
+    // A card with no name at all (neither FN nor N) cannot be a contact. A name of blanks,
+    // or an empty one, is still a name: such a contact is written, so it must come back.
     bool named = false;
     // Photos and other binary values, which are not kept.
     int binaryLeftOut = 0;
+    // The card's UID; empty when it has none.
+    QString uid;
 };
 CardContact ContactFromCard(const VCard &card);
+
+// The contact keys a card's UID may name, the likeliest first: the UID itself and, for a
+// GUID (urn:uuid:... as CardFromContact writes it, or bare), the forms a key holds it in.
+// At most five.
+QStringList ContactKeysOfUid(const QString &uid);

@@ -12,11 +12,23 @@ QString Counted(qint64 count, const char *one, const char *many)
     return QString::number(count) + u' ' + QLatin1String(count == 1 ? one : many);
 }
 
-void ImportSummary::Imported(const QString &key, int binaryLeftOut)
+void ImportSummary::took(const QString &key, int binaryLeftOut)
 {
-    if (m_imported++ == 0)
+    if (m_firstKey.isEmpty())
         m_firstKey = key;
     m_binaryLeftOut += binaryLeftOut;
+}
+
+void ImportSummary::Added(const QString &key, int binaryLeftOut)
+{
+    ++m_added;
+    took(key, binaryLeftOut);
+}
+
+void ImportSummary::Found(const QString &key, int binaryLeftOut)
+{
+    ++m_found;
+    took(key, binaryLeftOut);
 }
 
 void ImportSummary::Unreadable(qint64 line)
@@ -25,9 +37,25 @@ void ImportSummary::Unreadable(qint64 line)
         m_unreadableLines << line;
 }
 
+void ImportSummary::SetUnknownCharsets(const QStringList &names, bool more)
+{
+    m_unknownCharsets = names;
+    m_moreUnknownCharsets = more;
+}
+
 QString ImportSummary::Text() const
 {
-    QStringList lines = {QStringLiteral("Imported ") + Counted(m_imported, "contact.", "contacts.")};
+    QString imported = QStringLiteral("Imported ") + Counted(m_added + m_found, "contact", "contacts");
+    if (m_found > 0) {
+        QStringList parts;
+        for (const auto &[count, what] : {std::pair{m_added, "added"}, {m_replaced, "replaced"},
+                                          {m_found - m_replaced, "unchanged"}}) {
+            if (count > 0)
+                parts << QString::number(count) + u' ' + QLatin1String(what);
+        }
+        imported += QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+    }
+    QStringList lines = {imported + u'.'};
     if (m_unreadable > 0) {
         QStringList numbers;
         for (const qint64 line : m_unreadableLines)
@@ -40,10 +68,14 @@ QString ImportSummary::Text() const
     if (m_binaryLeftOut > 0)
         lines << Counted(m_binaryLeftOut, "picture or other binary value was left out.",
                          "pictures or other binary values were left out.");
-    if (!m_unknownCharsets.isEmpty())
-        lines << (m_unknownCharsets.size() == 1 ? QStringLiteral("The unknown character set %1 was read as UTF-8.")
-                                                : QStringLiteral("The unknown character sets %1 were read as UTF-8."))
-                     .arg(m_unknownCharsets.join(QStringLiteral(", ")));
+    if (!m_unknownCharsets.isEmpty()) {
+        const QString names = m_unknownCharsets.join(QStringLiteral(", "))
+            + (m_moreUnknownCharsets ? QStringLiteral(" and others") : QString());
+        lines << (m_unknownCharsets.size() == 1 && !m_moreUnknownCharsets
+                      ? QStringLiteral("The unknown character set %1 was read as UTF-8.")
+                      : QStringLiteral("The unknown character sets %1 were read as UTF-8."))
+                     .arg(names);
+    }
     return lines.join(u'\n');
 }
 

@@ -10,26 +10,38 @@ QString Counted(qint64 count, const char *one, const char *many);
 // What an import of a vCard file did, told in the words the person is shown at its end.
 class ImportSummary {
 public:
-    void Imported(const QString &key, int binaryLeftOut);
+    // A card that became a new contact.
+    void Added(const QString &key, int binaryLeftOut);
+    // A card that names a contact already in the address book: unchanged unless replaced.
+    void Found(const QString &key, int binaryLeftOut);
+    // So many of the contacts found were given the file's version.
+    void Replaced(qint64 count) { m_replaced += count; }
     void Unreadable(qint64 line);
-    // The contacts imported so far are committed to the file.
-    void Kept() { m_kept = m_imported; }
-    void SetUnknownCharsets(const QStringList &names) { m_unknownCharsets = names; }
+    // The contacts added so far are committed to the file.
+    void Kept() { m_kept = m_added; }
+    void SetUnknownCharsets(const QStringList &names, bool more);
 
-    int KeptCount() const { return m_kept; }
-    // The key of the first contact imported; empty when none was.
+    qint64 KeptCount() const { return m_kept; }
+    // The key of the first contact the file added or named; empty when none.
     QString FirstKey() const { return m_firstKey; }
-    // "Imported N contacts." and a line for each kind of card or value that was not taken.
+    // "Imported N contacts." (with how many were added, replaced and unchanged where the
+    // file named contacts already here) and a line for each kind of card or value that was
+    // not taken.
     QString Text() const;
-    // After a failure: how many contacts the file kept.
+    // After a failure: how many contacts the file added.
     QString KeptText() const;
 
 private:
-    int m_imported = 0;
-    int m_kept = 0;
+    void took(const QString &key, int binaryLeftOut);
+
+    qint64 m_added = 0;
+    qint64 m_found = 0;
+    qint64 m_replaced = 0;
+    qint64 m_kept = 0;
     QString m_firstKey;
-    int m_binaryLeftOut = 0;
-    int m_unreadable = 0;
+    qint64 m_binaryLeftOut = 0;
+    qint64 m_unreadable = 0;
     QList<qint64> m_unreadableLines; // the first few
     QStringList m_unknownCharsets;
+    bool m_moreUnknownCharsets = false;
 };

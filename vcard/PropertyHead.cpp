@@ -1,105 +1,163 @@
 #include "vcard/PropertyHead.h"
 
+#include "store/CellValue.h"
+
 namespace {
 
+constexpr qsizetype LongestKeptHead = 64;
+constexpr size_t MostKeptHeads = 512;
+
+const QString Type = QStringLiteral("TYPE");
+const QString Encoding = QStringLiteral("ENCODING");
 const QStringList Encodings = {QStringLiteral("QUOTED-PRINTABLE"), QStringLiteral("BASE64"), QStringLiteral("B"),
                                QStringLiteral("8BIT"), QStringLiteral("7BIT")};
 
-// Splits at the separators that no double quotes enclose.
-QList<QByteArray> splitUnquoted(const QByteArray &text, char separator)
+// The first place of separator at or after from that no double quotes enclose; end when none.
+qsizetype unquoted(QByteArrayView text, char separator, qsizetype from)
 {
-    QList<QByteArray> parts;
     bool quoted = false;
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '"') {
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (text[i] == '"')
             quoted = !quoted;
-        } else if (text[i] == separator && !quoted) {
-            parts << text.mid(from, i - from);
-            from = i + 1;
-        }
+        else if (text[i] == separator && !quoted)
+            return i;
     }
-    parts << text.mid(from);
-    return parts;
+    return text.size();
 }
 
 // The first colon outside double quotes; where the quotes do not pair, the first colon.
-qsizetype headEnd(const QByteArray &line)
+qsizetype headEnd(QByteArrayView line)
 {
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == '"')
-            quoted = !quoted;
-        else if (line[i] == ':' && !quoted)
-            return i;
-    }
-    return line.indexOf(':');
+    const qsizetype colon = unquoted(line, ':', 0);
+    return colon < line.size() ? colon : line.indexOf(':');
 }
 
-bool isName(const QString &name)
+bool isName(QByteArrayView name)
 {
     if (name.isEmpty())
         return false;
-    for (const QChar c : name) {
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-')
+    for (const char c : name) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'))
             return false;
     }
     return true;
 }
 
-QString unquoted(const QString &value)
+QByteArrayView withoutQuotes(QByteArrayView value)
 {
-    return value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"') ? value.mid(1, value.size() - 2) : value;
+    return value.size() >= 2 && value.startsWith('"') && value.endsWith('"') ? value.sliced(1, value.size() - 2) : value;
 }
 
-void addParameter(PropertyHead &head, const QByteArray &text)
+QString upperText(QByteArrayView bytes)
 {
-    const qsizetype equals = text.indexOf('=');
-    if (equals < 0) {
-        const QString value = QString::fromUtf8(text).trimmed().toUpper();
-        head.parameters[Encodings.contains(value) ? QStringLiteral("ENCODING") : QStringLiteral("TYPE")] << value;
-        return;
+    return TextFromUtf8(bytes).toUpper();
+}
+
+class HeadReading {
+public:
+    explicit HeadReading(PropertyHead &head)
+        : m_head(head)
+    {
     }
-    const QString name = QString::fromUtf8(text.left(equals)).trimmed().toUpper();
-    const QString value = QString::fromUtf8(text.mid(equals + 1)).trimmed();
-    // Types are a list, written TYPE=home,voice or TYPE="home,voice".
-    if (name == u"TYPE")
-        head.parameters[name] << QString(value).remove(u'"').split(u',', Qt::SkipEmptyParts);
-    else
-        head.parameters[name] << unquoted(value);
+
+    // False once the head holds as many parameter values as it may.
+    bool AddParameter(QByteArrayView text)
+    {
+        const qsizetype equals = text.indexOf('=');
+        if (equals < 0) {
+            const QString value = upperText(text.trimmed());
+            return add(Encodings.contains(value) ? Encoding : Type, value);
+        }
+        const QString name = upperText(text.first(equals).trimmed());
+        const QByteArrayView value = text.sliced(equals + 1).trimmed();
+        if (name != Type)
+            return add(name, TextFromUtf8(withoutQuotes(value)));
+        // Types are a list, written TYPE=home,voice or TYPE="home,voice".
+        const QByteArray types = value.contains('"') ? value.toByteArray().replace('"', QByteArrayView()) : value.toByteArray();
+        for (qsizetype from = 0; from < types.size();) {
+            const qsizetype comma = types.indexOf(',', from);
+            const qsizetype end = comma < 0 ? types.size() : comma;
+            if (end > from && !add(name, TextFromUtf8(QByteArrayView(types).sliced(from, end - from))))
+                return false;
+            from = end + 1;
+        }
+        return true;
+    }
+
+private:
+    bool add(const QString &name, const QString &value)
+    {
+        if (m_head.parameterValues == PropertyHead::MaxParameterValues) {
+            m_head.tooManyParameters = true;
+            return false;
+        }
+        ++m_head.parameterValues;
+        m_head.parameters[name] << value;
+        return true;
+    }
+
+    PropertyHead &m_head;
+};
+
+bool isDataUriInBase64(QByteArrayView value)
+{
+    if (value.size() < 5 || qstrnicmp(value.data(), 5, "data:", 5) != 0)
+        return false;
+    const qsizetype comma = value.indexOf(',');
+    const QByteArrayView head = comma < 0 ? value : value.first(comma);
+    for (qsizetype at = head.indexOf(';'); at >= 0; at = head.indexOf(';', at + 1)) {
+        if (head.size() - at >= 7 && qstrnicmp(head.data() + at, 7, ";base64", 7) == 0)
+            return true;
+    }
+    return false;
 }
 
-bool isDataUriInBase64(const QByteArray &line, qsizetype start)
+// The head before the colon; whether the value is binary data by its own form is found
+// afterwards.
+bool parseHead(QByteArrayView text, PropertyHead &head)
 {
-    if (line.size() - start < 5 || qstrnicmp(line.constData() + start, "data:", 5) != 0)
+    const qsizetype nameEnd = unquoted(text, ';', 0);
+    const QByteArrayView groupAndName = text.first(nameEnd).trimmed();
+    const qsizetype dot = groupAndName.lastIndexOf('.');
+    const QByteArrayView name = groupAndName.sliced(dot + 1);
+    const QByteArrayView group = dot < 0 ? QByteArrayView() : groupAndName.first(dot);
+    if (!isName(name) || (dot >= 0 && !isName(group)))
         return false;
-    const qsizetype comma = line.indexOf(',', start);
-    return line.mid(start, comma < 0 ? -1 : comma - start).toLower().contains(";base64");
-}
-
-} // namespace
-
-bool ParsePropertyHead(const QByteArray &line, PropertyHead &head)
-{
-    const qsizetype colon = headEnd(line);
-    if (colon < 0)
-        return false;
-    const QList<QByteArray> parts = splitUnquoted(line.left(colon), ';');
-    const QString groupAndName = QString::fromUtf8(parts.first()).trimmed();
-    const qsizetype dot = groupAndName.lastIndexOf(u'.');
     head = PropertyHead();
-    head.group = dot < 0 ? QString() : groupAndName.left(dot);
-    head.name = groupAndName.mid(dot + 1).toUpper();
-    if (!isName(head.name) || (dot >= 0 && !isName(head.group)))
-        return false;
-    for (qsizetype i = 1; i < parts.size(); ++i)
-        addParameter(head, parts.at(i));
-    head.valueStart = colon + 1;
-    for (const QString &encoding : head.parameters.value(QStringLiteral("ENCODING"))) {
+    head.group = dot < 0 ? QString() : TextFromUtf8(group);
+    head.name = upperText(name);
+    HeadReading reading(head);
+    for (qsizetype from = nameEnd + 1; from <= text.size();) {
+        const qsizetype end = unquoted(text, ';', from);
+        if (!reading.AddParameter(text.sliced(from, end - from)))
+            break;
+        from = end + 1;
+    }
+    head.valueStart = text.size() + 1;
+    for (const QString &encoding : head.parameters.value(Encoding)) {
         head.quotedPrintable = head.quotedPrintable || encoding.compare(u"QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0;
         head.binary = head.binary || encoding.compare(u"B", Qt::CaseInsensitive) == 0
             || encoding.compare(u"BASE64", Qt::CaseInsensitive) == 0;
     }
-    head.binary = head.binary || isDataUriInBase64(line, head.valueStart);
+    return true;
+}
+
+} // namespace
+
+bool PropertyHeads::Parse(const QByteArray &line, PropertyHead &head)
+{
+    const qsizetype colon = headEnd(line);
+    if (colon < 0)
+        return false;
+    const QByteArrayView text = QByteArrayView(line).first(colon);
+    const std::string_view key(text.data(), size_t(text.size()));
+    const auto kept = m_heads.find(key);
+    if (kept != m_heads.end())
+        head = kept->second;
+    else if (!parseHead(text, head))
+        return false;
+    else if (text.size() <= LongestKeptHead && m_heads.size() < MostKeptHeads)
+        m_heads.emplace(key, head);
+    head.binary = head.binary || isDataUriInBase64(QByteArrayView(line).sliced(head.valueStart));
     return true;
 }

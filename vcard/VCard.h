@@ -17,7 +17,7 @@ struct VCardProperty {
     // Inline binary data (a photo, a sound, a key): its value is not kept.
     bool binary = false;
 
-    QString Text() const { return components.join(QLatin1Char(';')); }
+    QString Text() const { return components.size() == 1 ? components.first() : components.join(QLatin1Char(';')); }
     // Whether TYPE holds the type, in any letter case.
     bool HasType(const QString &type) const;
     QString Parameter(const QString &parameterName) const { return parameters.value(parameterName).value(0); }

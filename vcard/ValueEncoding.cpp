@@ -1,9 +1,14 @@
 #include "vcard/ValueEncoding.h"
 
+#include "store/CellValue.h"
+
 #include <QStringEncoder>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <iconv.h>
 #include <utility>
 
 namespace ValueEncoding {
@@ -39,10 +44,12 @@ QString fromWindows1252(QByteArrayView bytes)
     return text;
 }
 
-enum class Charset { Utf8, Latin1, Windows1252, Unknown };
+enum class Charset { Utf8, Latin1, Windows1252, Other };
 
 Charset charsetNamed(const QString &name)
 {
+    if (name.isEmpty())
+        return Charset::Utf8;
     const QString key = name.toUpper();
     if (key.isEmpty() || key == u"UTF-8" || key == u"UTF8" || key == u"US-ASCII" || key == u"ASCII")
         return Charset::Utf8;
@@ -51,7 +58,80 @@ Charset charsetNamed(const QString &name)
         return Charset::Latin1;
     if (key == u"WINDOWS-1252" || key == u"CP1252" || key == u"X-CP1252")
         return Charset::Windows1252;
-    return Charset::Unknown;
+    return Charset::Other;
+}
+
+// Only a plain name goes to the converter: iconv reads suffixes such as //IGNORE or
+// //TRANSLIT as instructions.
+bool isPlainCharsetName(const QString &name)
+{
+    return name.size() <= 40 && std::all_of(name.begin(), name.end(), [](QChar c) {
+        return c.unicode() < 128 && (c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'.' || c == u':');
+    });
+}
+
+// Converted into UTF-16 of this machine's byte order, straight into the text's own room.
+const char *const Utf16Here = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
+
+// A byte the set does not allow, or a sequence cut off at the end, becomes U+FFFD and the
+// conversion goes on after it. No set gives more UTF-16 units than it has bytes, but the
+// room grows when a replacement character needs it.
+QString convert(iconv_t converter, QByteArrayView bytes)
+{
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    QString text(bytes.size() + 8, Qt::Uninitialized);
+    qsizetype done = 0;
+    char *in = const_cast<char *>(bytes.data());
+    size_t inLeft = size_t(bytes.size());
+    for (;;) {
+        char *out = reinterpret_cast<char *>(text.data() + done);
+        size_t outLeft = size_t(text.size() - done) * sizeof(QChar);
+        // With every byte in, a last call ends the set's shift state.
+        const bool ending = inLeft == 0;
+        const size_t result = ending ? iconv(converter, nullptr, nullptr, &out, &outLeft)
+                                     : iconv(converter, &in, &inLeft, &out, &outLeft);
+        done = text.size() - qsizetype(outLeft / sizeof(QChar));
+        if (result != size_t(-1) && ending)
+            break;
+        if (result != size_t(-1))
+            continue;
+        if (errno != E2BIG && ending)
+            break;
+        if (errno == E2BIG || done == text.size()) {
+            text.resize(text.size() + text.size() / 2 + 8);
+            continue;
+        }
+        text[done++] = QChar::ReplacementCharacter;
+        ++in;
+        --inLeft;
+    }
+    text.truncate(done);
+    return text;
+}
+
+// A component's escapes resolved: \\ \; \, always, \n \N where lineBreakEscapes is set, a
+// backslash before anything else kept with it.
+QString unescaped(QStringView part, bool lineBreakEscapes)
+{
+    QString text(part.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const QChar *c = part.cbegin(); c != part.cend(); ++c) {
+        if (*c != u'\\' || c + 1 == part.cend()) {
+            *out++ = *c;
+            continue;
+        }
+        const QChar next = *++c;
+        if (next == u'\\' || next == u';' || next == u',') {
+            *out++ = next;
+        } else if (lineBreakEscapes && (next == u'n' || next == u'N')) {
+            *out++ = u'\n';
+        } else {
+            *out++ = u'\\';
+            *out++ = next;
+        }
+    }
+    text.truncate(out - text.constData());
+    return text;
 }
 
 } // namespace
@@ -72,49 +152,70 @@ QByteArray DecodeQuotedPrintable(QByteArrayView encoded)
     return bytes;
 }
 
-Decoded DecodeCharset(QByteArrayView bytes, const QString &charset)
+CharsetDecoder::~CharsetDecoder()
+{
+    for (const Converter &converter : m_converters) {
+        if (converter.handle)
+            iconv_close(static_cast<iconv_t>(converter.handle));
+    }
+}
+
+Decoded CharsetDecoder::Decode(QByteArrayView bytes, const QString &charset)
 {
     switch (charsetNamed(charset)) {
+    case Charset::Utf8:
+        return {TextFromUtf8(bytes), true};
     case Charset::Latin1:
         return {QString::fromLatin1(bytes), true};
     case Charset::Windows1252:
         return {fromWindows1252(bytes), true};
-    case Charset::Utf8:
-        return {QString::fromUtf8(bytes), true};
-    case Charset::Unknown:
+    case Charset::Other:
         break;
     }
-    return {QString::fromUtf8(bytes), false};
+    if (void *converter = converterFor(charset))
+        return {convert(static_cast<iconv_t>(converter), bytes), true};
+    return {TextFromUtf8(bytes), false};
+}
+
+// A file names one set or a few; a hostile one may name thousands, which are let go of in
+// turn, so that no more than a few converters are ever open.
+void *CharsetDecoder::converterFor(const QString &name)
+{
+    constexpr size_t KeptOpen = 8;
+    for (const Converter &converter : m_converters) {
+        if (converter.name.compare(name, Qt::CaseInsensitive) == 0)
+            return converter.handle;
+    }
+    const iconv_t opened = isPlainCharsetName(name) ? iconv_open(Utf16Here, name.toLatin1().constData()) : iconv_t(-1);
+    if (m_converters.size() == KeptOpen) {
+        if (m_converters.front().handle)
+            iconv_close(static_cast<iconv_t>(m_converters.front().handle));
+        m_converters.erase(m_converters.begin());
+    }
+    m_converters.push_back({name, opened == iconv_t(-1) ? nullptr : opened});
+    return m_converters.back().handle;
 }
 
 QStringList SplitComponents(const QString &value, bool lineBreakEscapes)
 {
-    if (!value.contains(u';') && !value.contains(u'\\'))
+    if (std::none_of(value.begin(), value.end(), [](QChar c) { return c == u';' || c == u'\\'; }))
         return {value};
     QStringList components;
-    QString part;
-    qsizetype from = 0; // the text since here is not yet in part
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        if ((c != u';' && c != u'\\') || (c == u'\\' && i + 1 == value.size()))
-            continue;
-        part += QStringView(value).mid(from, i - from);
-        if (c == u';') {
-            components << std::exchange(part, QString());
-        } else {
-            const QChar next = value[++i];
-            if (next == u'\\' || next == u';' || next == u',')
-                part += next;
-            else if (lineBreakEscapes && (next == u'n' || next == u'N'))
-                part += u'\n';
-            else
-                part.append(c).append(next);
+    const QChar *const end = value.cend();
+    for (const QChar *start = value.cbegin();;) {
+        const QChar *c = start;
+        bool escapes = false;
+        for (; c != end && *c != u';'; ++c) {
+            if (*c == u'\\' && c + 1 != end) {
+                escapes = true;
+                ++c;
+            }
         }
-        from = i + 1;
+        components << (escapes ? unescaped(QStringView(start, c), lineBreakEscapes) : QStringView(start, c).toString());
+        if (c == end)
+            return components;
+        start = c + 1;
     }
-    part += QStringView(value).mid(from);
-    components << part;
-    return components;
 }
 
 // Most of what a file holds is ASCII, which goes across unit for unit without a converted

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // How a value's bytes in a file become text and back: quoted-printable, character sets and
 // the backslash escapes.
 namespace ValueEncoding {
@@ -12,14 +14,33 @@ namespace ValueEncoding {
 // "=XX" becomes the byte XX; an "=" that starts no such pair stays as it is.
 QByteArray DecodeQuotedPrintable(QByteArrayView encoded);
 
-// Text from bytes in the named character set (any letter case, common aliases). An empty
-// name means UTF-8. A name this program does not know is read as UTF-8 too, and the result
-// says so. Bytes that are not valid in the set become U+FFFD.
+// Text from bytes in a named character set: UTF-8 (also when no set is named), ISO-8859-1
+// and Windows-1252 here, every other set the system's converter (iconv) knows through it,
+// each converter opened once for all the values that name its set. A name that nothing knows
+// is read as UTF-8 too, and the result says so. Bytes that are not valid in the set become
+// U+FFFD.
 struct Decoded {
     QString text;
     bool knownCharset = true;
 };
-Decoded DecodeCharset(QByteArrayView bytes, const QString &charset);
+class CharsetDecoder {
+public:
+    CharsetDecoder() = default;
+    ~CharsetDecoder();
+    CharsetDecoder(const CharsetDecoder &) = delete;
+    CharsetDecoder &operator=(const CharsetDecoder &) = delete;
+
+    Decoded Decode(QByteArrayView bytes, const QString &charset);
+
+private:
+    struct Converter {
+        QString name;
+        void *handle; // an iconv_t, or null for a set the system does not know
+    };
+    void *converterFor(const QString &name);
+
+    std::vector<Converter> m_converters; // the sets met most recently, a few
+};
 
 // Splits at the semicolons that no backslash escapes and resolves the escapes in each part:
 // \\ \; \, always, and \n \N (a line break) when lineBreakEscapes is set; a backslash before

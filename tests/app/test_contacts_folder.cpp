@@ -14,7 +14,12 @@
 
 namespace {
 
-const QString OpenFailure = QStringLiteral("连接数据库文件出错！\r\n\r\n数据库文件可能被改名或移动！");
+// The opening's box: the words every user knows, then the file and the system's reason.
+QString OpenFailure(const QString &folder, const char *reason)
+{
+    return QStringLiteral("连接数据库文件出错！\r\n\r\n数据库文件可能被改名或移动！\r\n\r\n%1/contacts.dat: %2")
+        .arg(folder, QLatin1String(reason));
+}
 
 // A machine in a temporary folder: program folders made on demand, and the user's data
 // folder ($XDG_DATA_HOME) at data/ unless a test moves it.
@@ -76,7 +81,7 @@ TEST_F(ContactsFolderTest, AProgramInAFolderOfItsOwnUsesTheFileBesideItAndMakesN
     TDM_Main module;
     Tfrm_Main window(PrepareContactsFolder(MakeFolder(QStringLiteral("Pelmora"))));
     EXPECT_TRUE(window.Terminated());
-    EXPECT_EQ(boxes.Texts(), QStringList{OpenFailure});
+    EXPECT_EQ(boxes.Texts(), QStringList{OpenFailure(Path(QStringLiteral("Pelmora")), "No such file or directory")});
 }
 
 TEST_F(ContactsFolderTest, AnInstalledCopyMakesAnEmptyPrivateFileOnTheUsersFirstStart)
@@ -119,12 +124,17 @@ TEST_F(ContactsFolderTest, ADataFolderThatCannotBeMadeGivesTheErrorBox)
     QFile blocker(Path(QStringLiteral("blocker")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
+    // Where the folder is there (a file by its name), the maker's own reason comes first.
+    const QString made = Path(QStringLiteral("blocked/pelmora/contacts.dat: Not a directory"));
     const struct {
         const char *name;
         QString dataHome;
+        QStringList boxes;
     } cases[] = {
-        {"data home inside a file", Path(QStringLiteral("blocker/data"))},
-        {"pelmora is a file", Path(QStringLiteral("blocked"))},
+        {"data home inside a file", Path(QStringLiteral("blocker/data")),
+         {OpenFailure(Path(QStringLiteral("blocker/data/pelmora")), "Not a directory")}},
+        {"pelmora is a file", Path(QStringLiteral("blocked")),
+         {made, OpenFailure(Path(QStringLiteral("blocked/pelmora")), "Not a directory")}},
     };
     MakeFolder(QStringLiteral("blocked"));
     ASSERT_TRUE(QFile::copy(Path(QStringLiteral("blocker")), Path(QStringLiteral("blocked/pelmora"))));
@@ -136,6 +146,6 @@ TEST_F(ContactsFolderTest, ADataFolderThatCannotBeMadeGivesTheErrorBox)
         TDM_Main module;
         Tfrm_Main window(folder);
         EXPECT_TRUE(window.Terminated()) << c.name;
-        EXPECT_EQ(boxes.Texts(), QStringList{OpenFailure}) << c.name;
+        EXPECT_EQ(boxes.Texts(), c.boxes) << c.name;
     }
 }

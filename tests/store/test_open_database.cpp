@@ -31,6 +31,8 @@ const QString OpenFailure = QStringLiteral("连接数据库文件出错！\r\n\r
 struct BadFile {
     const char *name;
     std::function<void(const QString &path, const ContactsFolder &good)> make;
+    // What the system or the engine says, after the path in the box.
+    QString reason;
 };
 
 // The bytes of a regular file; reading anything else could wait for ever.
@@ -65,9 +67,10 @@ void ListenOn(const QString &path)
 TEST(OpenDatabase, RefusesWhatIsNoDatabaseWithTheErrorBoxAndChangesNothing)
 {
     const QList<BadFile> cases = {
-        {"missing", [](const QString &, const ContactsFolder &) {}},
-        {"empty", [](const QString &path, const ContactsFolder &) { Write(path, QByteArray()); }},
-        {"text", [](const QString &path, const ContactsFolder &) { Write(path, "name,address\nAnn,Here\n"); }},
+        {"missing", [](const QString &, const ContactsFolder &) {}, "No such file or directory"},
+        {"empty", [](const QString &path, const ContactsFolder &) { Write(path, QByteArray()); }, "file is not a database"},
+        {"text", [](const QString &path, const ContactsFolder &) { Write(path, "name,address\nAnn,Here\n"); },
+         "file is not a database"},
         {"truncated",
          [](const QString &path, const ContactsFolder &good) {
              QList<Row> rows;
@@ -76,12 +79,15 @@ TEST(OpenDatabase, RefusesWhatIsNoDatabaseWithTheErrorBoxAndChangesNothing)
              good.Insert(rows);
              const QByteArray whole = ReadAll(good.DatabasePath());
              Write(path, whole.left(whole.size() / 2));
-         }},
-        {"folder", [](const QString &path, const ContactsFolder &) { QDir().mkpath(path); }},
+         },
+         "database disk image is malformed"},
+        {"folder", [](const QString &path, const ContactsFolder &) { QDir().mkpath(path); }, "not a regular file"},
         // Opening or reading these could wait for ever.
-        {"FIFO", [](const QString &path, const ContactsFolder &) { ASSERT_EQ(::mkfifo(QFile::encodeName(path), 0600), 0); }},
-        {"socket", [](const QString &path, const ContactsFolder &) { ListenOn(path); }},
-        {"link to a device", [](const QString &path, const ContactsFolder &) { QFile::link(QStringLiteral("/dev/zero"), path); }},
+        {"FIFO", [](const QString &path, const ContactsFolder &) { ASSERT_EQ(::mkfifo(QFile::encodeName(path), 0600), 0); },
+         "not a regular file"},
+        {"socket", [](const QString &path, const ContactsFolder &) { ListenOn(path); }, "No such device or address"},
+        {"link to a device", [](const QString &path, const ContactsFolder &) { QFile::link(QStringLiteral("/dev/zero"), path); },
+         "not a regular file"},
     };
     for (const BadFile &bad : cases) {
         QTemporaryDir dir;
@@ -97,7 +103,8 @@ TEST(OpenDatabase, RefusesWhatIsNoDatabaseWithTheErrorBoxAndChangesNothing)
         ASSERT_EQ(boxes.boxes.size(), 1) << bad.name;
         EXPECT_EQ(boxes.boxes.first().kind, BoxKind::Error);
         EXPECT_EQ(boxes.boxes.first().caption, QStringLiteral("Error"));
-        EXPECT_EQ(boxes.boxes.first().text, OpenFailure);
+        EXPECT_EQ(boxes.boxes.first().text, OpenFailure + QStringLiteral("\r\n\r\n") + path + QStringLiteral(": ") + bad.reason)
+            << bad.name;
         EXPECT_EQ(QFileInfo::exists(path), existed) << bad.name << ": nothing is created";
         EXPECT_EQ(ReadAll(path), before) << bad.name << ": nothing is changed";
     }

@@ -101,8 +101,6 @@ TEST_F(StatementsTest, ReadsGiveTheirRowsInTheirOrders)
     } cases[] = {
         {Statements::ListSortedByName, {}, {"K-b", "K-a", "K-c"}, 2},
         {Statements::ListInTableOrder, {}, {"K-c", "K-a", "K-b"}, 2},
-        {Statements::ExportSortedByName, {}, {"K-b", "K-a", "K-c"}, int(ContactColumns.size())},
-        {Statements::ExportInTableOrder, {}, {"K-c", "K-a", "K-b"}, int(ContactColumns.size())},
         {Statements::SelectByKey, {"K-a"}, {"K-a"}, int(ContactColumns.size())},
         {Statements::SelectByKey, {"k-a"}, {}, int(ContactColumns.size())},
         {Statements::SelectLike, {"%"}, {"K-c", "K-a", "K-b"}, int(ContactColumns.size())},

@@ -264,13 +264,38 @@ TEST_F(EditorTest, AddModeInsertsEveryFieldUnderAFreshKey)
     EXPECT_EQ(stored, expected) << "stored as typed, untrimmed, lines kept";
 }
 
+// White space of any script, controls and invisible format characters show nothing; a name
+// of only those would be a row no one can find in the list.
+TEST_F(EditorTest, ANameThatShowsNothingIsRefusedAndAnyOtherTaken)
+{
+    const struct {
+        QString name;
+        bool taken;
+    } cases[] = {
+        {QString(QChar(0x00A0)), false}, {QString(QChar(0x3000)), false}, {QString(QChar(0x2028)), false},
+        {QString(QChar(0x2029)), false}, {QString(QChar(0x0085)), false}, {QString(QChar(0xFEFF)), false},
+        {QString(QChar(0x200B)) + QChar(0x1680), false}, {QStringLiteral(" \t\x0b"), false},
+        {QString(QChar(0x00A0)) + QStringLiteral("x"), true}, {QString::fromUtf8("😀"), true},
+        {QString(QChar(0xFEFF)) + QStringLiteral("Ann"), true}, {QString(QChar(0xD800)), true},
+    };
+    for (const auto &c : cases) {
+        boxes.boxes.clear();
+        auto editor = Show(Tfrm_ContactInfo::AddMode);
+        EditorEdit(editor.get(), "edtName")->setText(c.name); // as pasted
+        Press(editor.get(), "btnOK");
+        EXPECT_EQ(editor->result() == mrOk, c.taken) << c.name.toStdString();
+        EXPECT_EQ(boxes.Texts(), c.taken ? QStringList() : QStringList{QStringLiteral("Please enter a valid Name.")})
+            << c.name.toStdString();
+    }
+}
+
 TEST_F(EditorTest, ABlankNameIsRefusedAndTheDialogStaysOpen)
 {
     auto editor = Show(Tfrm_ContactInfo::AddMode);
     Type(editor.get(), "edtName", QStringLiteral("   "));
     Type(editor.get(), "edtHome1", QStringLiteral("555"));
     Press(editor.get(), "btnOK");
-    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("Please enter a valid Name.")}));
+    ASSERT_EQ(boxes.Texts(), QStringList({QStringLiteral("Please enter a valid Name.")}));
     EXPECT_EQ(boxes.boxes.first().caption, QStringLiteral("Information"));
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("edtName"));
@@ -382,7 +407,7 @@ TEST_F(EditorTest, EditingOneFieldOfARowAnotherProgramWroteKeepsEveryOtherCellEx
         QList<StoredCell> row{{SQLITE_TEXT, QByteArray("K") + QByteArray::number(r)}};
         for (size_t c = 0; c < std::size(FieldNames); ++c)
             row << cells.at(pick(random));
-        if (TrimControls(QString::fromUtf8(row.at(1).bytes)).isEmpty())
+        if (IsBlank(QString::fromUtf8(row.at(1).bytes)))
             row[1] = {SQLITE_TEXT, "a name"}; // a blank name is refused before anything is stored
         rows << row;
     }
@@ -486,7 +511,7 @@ TEST_F(EditorTest, LinkButtonsUseTheTypedTextsAndFocusAFieldThatFailsItsCheck)
         const char *opened;   // empty: refused
         const char *focused;  // where the focus is afterwards
     } cases[] = {
-        {"btnWeb", " HTTP://unsaved.example", "edtName"},
+        {"btnWeb", "HTTP://unsaved.example", "edtName"},
         {"btnEMail1", "mailto:first@example.org", "edtName"},
         {"btnEMail2", "", "edtMail2"},
     };

@@ -29,44 +29,67 @@ const QString NotAnEmailAddress = QStringLiteral("Not a valid email address.");
 
 } // namespace
 
+// Each text is handed over without the blanks and controls its check trims; an empty
+// expectation means the check refuses it.
 TEST(LinkChecksTest, WebAndMailTextsAreHandedOverOnlyWhenTheirCheckPasses)
 {
     const struct {
-        const char *text;
-        bool web;
-        bool mail;
+        QString text;
+        QString web;
+        QString mail;
     } cases[] = {
-        {"http://example.org", true, true},
-        {"HtTp:x", true, false},
-        {"http:", true, false},
-        {"http", false, false},
-        {"https://example.org", false, true},
-        {"   http://example.org", true, true},
-        {"\t\r\nhttp:x", true, false},
-        {"www.example.org", false, true},
-        {"ann@host", false, true},
-        {"example.org", false, true},
-        {"   ", false, false},
-        {"", false, false},
+        {"http://example.org", "http://example.org", "mailto:http://example.org"},
+        {"HtTp:x", "HtTp:x", ""},
+        {"http:", "http:", ""},
+        {"http", "", ""},
+        {"https://example.org", "https://example.org", "mailto:https://example.org"},
+        {"HTTPS:x", "HTTPS:x", ""},
+        {"httpsx://example.org", "", "mailto:httpsx://example.org"},
+        {"   http://example.org", "http://example.org", "mailto:http://example.org"},
+        {"\t\r\nhttp:x", "http:x", ""},
+        {"\x0bhttps://example.org \x1f", "https://example.org", "mailto:https://example.org"},
+        {"www.example.org", "", "mailto:www.example.org"},
+        {"ann@host", "", "mailto:ann@host"},
+        {" ann@host\t", "", "mailto:ann@host"},
+        {"example.org", "", "mailto:example.org"},
+        {"   ", "", ""},
+        {"", "", ""},
     };
     for (const auto &c : cases) {
-        const QString text = QString::fromLatin1(c.text);
         BoxRecorder boxes;
         ShellRecorder shell;
-        EXPECT_EQ(OpenWebSite(nullptr, text), c.web) << c.text;
-        EXPECT_EQ(SendEmailTo(nullptr, text), c.mail) << c.text;
+        EXPECT_EQ(OpenWebSite(nullptr, c.text), !c.web.isEmpty()) << c.text.toStdString();
+        EXPECT_EQ(SendEmailTo(nullptr, c.text), !c.mail.isEmpty()) << c.text.toStdString();
         QStringList handed;
         QStringList messages;
-        (c.web ? handed : messages) << (c.web ? text : NotAWebAddress);
-        (c.mail ? handed : messages) << (c.mail ? QStringLiteral("mailto:") + text : NotAnEmailAddress);
-        EXPECT_EQ(shell.Files(), handed) << c.text;
-        EXPECT_EQ(boxes.Texts(), messages) << c.text;
+        (c.web.isEmpty() ? messages : handed) << (c.web.isEmpty() ? NotAWebAddress : c.web);
+        (c.mail.isEmpty() ? messages : handed) << (c.mail.isEmpty() ? NotAnEmailAddress : c.mail);
+        EXPECT_EQ(shell.Files(), handed) << c.text.toStdString();
+        EXPECT_EQ(boxes.Texts(), messages) << c.text.toStdString();
         for (const BoxRecorder::Box &box : boxes.boxes)
             EXPECT_EQ(box.caption, QStringLiteral("Information"));
         for (const ShellRecorder::Request &request : shell.requests) {
             EXPECT_EQ(request.operation, QStringLiteral("open"));
             EXPECT_EQ(request.showCommand, SW_SHOWNORMAL);
         }
+    }
+}
+
+// A line break or another control inside an address would become part of the link.
+TEST(LinkChecksTest, AnAddressHoldingALineBreakOrControlIsRefused)
+{
+    const QString addresses[] = {
+        QStringLiteral("a@b.c\r\nBcc: x@y.z"), QStringLiteral("a@b.c\nx"), QStringLiteral("a\x0b@b.c"),
+        QStringLiteral("a\t@b.c"), QStringLiteral("a\x7f@b.c"), QStringLiteral("a@b.c") + QChar(0x85) + QStringLiteral("x"),
+        QStringLiteral("a@b.c") + QChar(0x9B) + QStringLiteral("x"), QStringLiteral("a@b.c") + QChar(0x2028) + QStringLiteral("x"),
+        QStringLiteral("a@b.c") + QChar(0x2029) + QStringLiteral("x"), QStringLiteral("a") + QChar(0) + QStringLiteral("@b.c"),
+    };
+    for (const QString &address : addresses) {
+        BoxRecorder boxes;
+        ShellRecorder shell;
+        EXPECT_FALSE(SendEmailTo(nullptr, address)) << address.toStdString();
+        EXPECT_TRUE(shell.requests.isEmpty()) << address.toStdString();
+        EXPECT_EQ(boxes.Texts(), QStringList{NotAnEmailAddress}) << address.toStdString();
     }
 }
 
@@ -211,8 +234,8 @@ protected:
 TEST_F(MainWindowLinksTest, EachCommandHandsTheDesktopTheDisplayedContactsText)
 {
     ShowAnn();
-    const QString web = QStringLiteral(" http://Example.org/?q=a b");
-    const QString firstAddress = QStringLiteral("mailto: Ann@example.org ");
+    const QString web = QStringLiteral("http://Example.org/?q=a b");
+    const QString firstAddress = QStringLiteral("mailto:Ann@example.org");
     const struct {
         const char *command;
         QString file;

@@ -179,6 +179,31 @@ TEST_F(MessengerImportTest, AFailurePartWayKeepsTheEarlierRowsSkipsTheReloadAndI
     EXPECT_EQ(script.alive, 0) << "every object is released, also after a failure";
 }
 
+// A slow messenger's contacts take several transactions, the next ones read while other
+// programs get their room between two; a failure at any contact keeps exactly the rows of
+// the contacts before it, whether it came while storing or while reading ahead.
+TEST_F(MessengerImportTest, ASlowMessengersFailureKeepsExactlyTheRowsBeforeIt)
+{
+    Open();
+    QStringList names;
+    for (int i = 1; i <= 60; ++i) {
+        names << QStringLiteral("Contact %1").arg(i, 2, 10, QLatin1Char('0'));
+        script.contacts << ScriptedContact{names.last(), QString(), {}, {}, {}};
+    }
+    script.callMilliseconds = 4;
+    script.failAt = QStringLiteral("Item(45)");
+    script.failText = QStringLiteral("The messenger went away");
+    Import();
+    EXPECT_EQ(Column("contactname"), names.first(45));
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("The messenger went away.")}));
+    EXPECT_EQ(script.alive, 0);
+
+    script.failAt.clear();
+    folder.Exec(QStringLiteral("delete from contacts"));
+    Import();
+    EXPECT_EQ(Column("contactname"), names);
+}
+
 TEST_F(MessengerImportTest, EachFailureIsReportedWithTheMessengersTextOrItsCode)
 {
     Open();

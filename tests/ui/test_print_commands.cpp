@@ -104,6 +104,23 @@ TEST_F(PrintCommandsTest, PrintSelectedPrintsTheDisplayedContactUnderTheHeading)
     EXPECT_EQ(printer.record.Texts(), QStringList{Heading} + Block(bob));
 }
 
+// Keys another program wrote may hold % or _, or differ only in letter case: the displayed
+// contact is read by its key exactly, never as a pattern.
+TEST_F(PrintCommandsTest, PrintSelectedPrintsOnlyTheContactOfTheExactKey)
+{
+    const QList<Row> rows = {FullContact("A%", "Percent"), FullContact("A_", "Underscore"), FullContact("a%", "Lower"),
+                             FullContact("AB", "Bee"), FullContact("ax", "Ex")};
+    folder.Insert(rows);
+    Open();
+    for (const Row &row : rows) {
+        Search(row.value("contactname"));
+        ASSERT_EQ(window->DisplayedContactKey(), row.value("pkcontact"));
+        RecordingPrinter printer;
+        Item("PrintSelected1")->trigger();
+        EXPECT_EQ(printer.record.Texts(), QStringList{Heading} + Block(row)) << row.value("pkcontact").toStdString();
+    }
+}
+
 TEST_F(PrintCommandsTest, PrintSelectedOfAContactRemovedMeanwhilePrintsTheHeadingAlone)
 {
     folder.Insert({Contact("K1", "Ann"), Contact("K2", "Bob")});

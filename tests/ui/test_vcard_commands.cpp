@@ -89,7 +89,7 @@ TEST_F(VCardCommandTest, TheSummaryNamesWhatCouldNotBeTaken)
         {Card("3.0", "FN:Ann\r\n") + "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cut off\r\n",
          "Imported 1 contact.\n1 card could not be read: line 5.", {"Ann"}},
         {Card("3.0", "FN:Bad \xC3\x28 UTF-8\r\n"), "Imported 1 contact.", {QString::fromUtf8("Bad \xEF\xBF\xBD( UTF-8")}},
-        {Card("2.1", "FN;CHARSET=KOI8-R:Ann\r\n"), "Imported 1 contact.\nThe unknown character set KOI8-R was read as UTF-8.", {"Ann"}},
+        {Card("2.1", "FN;CHARSET=X-NOWHERE:Ann\r\n"), "Imported 1 contact.\nThe unknown character set X-NOWHERE was read as UTF-8.", {"Ann"}},
         {Card("3.0", "FN:Ann\r\nPHOTO;ENCODING=b;TYPE=JPEG:AAAA\r\nLOGO;ENCODING=b:AAAA\r\n"),
          "Imported 1 contact.\n2 pictures or other binary values were left out.", {"Ann"}},
         {unreadable, "Imported 0 contacts.\n12 cards could not be read: lines 1, 5, 9, 13, 17, 21, 25, 29, 33, 37 and 2 more.", {}},
@@ -104,8 +104,9 @@ TEST_F(VCardCommandTest, TheSummaryNamesWhatCouldNotBeTaken)
     }
 }
 
-// A file that could not be read at all stores nothing and is reported with its reason; a
-// pipe is refused rather than waited on.
+// A file that could not be read at all stores nothing and is reported with its reason, in
+// the same words whether it fails to open or part-way; a pipe is refused rather than waited
+// on.
 TEST_F(VCardCommandTest, AFileThatIsNoVCardStoresNothing)
 {
     QByteArray binary(64 * 1024, '\0');
@@ -125,6 +126,8 @@ TEST_F(VCardCommandTest, AFileThatIsNoVCardStoresNothing)
         {missing, "Cannot read \"" + missing + "\": No such file or directory."},
         {files.path(), "Cannot read \"" + files.path() + "\": not a regular file."},
         {fifo, "Cannot read \"" + fifo + "\": not a regular file."},
+        // Opens, and fails at its first read: address 0 of the process is never mapped.
+        {"/proc/self/mem", "Cannot read \"/proc/self/mem\": Input/output error."},
     };
     folder.Insert({Contact(QStringLiteral("K1"), QStringLiteral("Ann"))});
     Open();
@@ -203,4 +206,17 @@ TEST_F(VCardCommandTest, ExportReplacesAnOldFileWholeAndAFailureLeavesNoFile)
     EXPECT_EQ(LastBox().kind, BoxKind::ErrorReport);
     EXPECT_TRUE(LastBox().text.startsWith("Cannot write \"" + nowhere + "\": ")) << LastBox().text.toStdString();
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"contacts.vcf"}));
+}
+
+// Reading goes on for a while between two transactions; cards that are no contact, however
+// many and however long they take, never end the import before the file does.
+TEST_F(VCardCommandTest, ALongRunOfUnreadableCardsDoesNotEndTheImport)
+{
+    const int unreadable = int(200000 / SanitizerShare);
+    Open();
+    Import(Written("noise.vcf", Card("3.0", "NOTE:no name\r\n").repeated(unreadable) + Card("3.0", "FN:Last\r\n")));
+    EXPECT_TRUE(LastBox().text.startsWith(QStringLiteral("Imported 1 contact.\n%1 cards could not be read: lines 1, 5")
+                                              .arg(unreadable)))
+        << LastBox().text.toStdString();
+    EXPECT_EQ(RowsByName().keys(), QStringList({"Last"}));
 }

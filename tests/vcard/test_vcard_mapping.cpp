@@ -146,24 +146,107 @@ TEST_P(Telephones, GoToTheColumnsOfTheirTypes)
     EXPECT_EQ(fields, GetParam().fields);
 }
 
+// FN as written, unless it is blank where N names the person; a card with either is a
+// contact, even when its name is blank or empty, since such names are written too.
 TEST(ContactCard, TheNameIsFnOrElseBuiltFromN)
 {
     const struct {
         QByteArray lines;
         QString name;
+        bool named;
     } cases[] = {
-        {"N:Smith;John;;;\r\nFN:Johnny Smith\r\n", "Johnny Smith"},
-        {"FN:\r\nN:Smith;John;Paul,Peter;Dr.;Jr.\r\n", "Dr. John Paul,Peter Smith Jr."},
-        {"N:;;;;\r\nN:Second;Given;;;\r\n", "Given Second"},
-        {"EMAIL:a@example.com\r\n", ""},
-        {"N:Chen;;;;\r\n", "Chen"},
+        {"N:Smith;John;;;\r\nFN:Johnny Smith\r\n", "Johnny Smith", true},
+        {"FN:\r\nN:Smith;John;Paul,Peter;Dr.;Jr.\r\n", "Dr. John Paul,Peter Smith Jr.", true},
+        {"FN: \t\r\nN:Smith;John;;;\r\n", "John Smith", true},
+        {"FN:\r\nFN:Bob\r\n", "Bob", true},
+        {"N:;;;;\r\nN:Second;Given;;;\r\n", "Given Second", true},
+        {"N:Chen;;;;\r\n", "Chen", true},
+        {"FN: \t \r\nEMAIL:a@example.com\r\n", " \t ", true},
+        {"FN:\r\nN:;;;;\r\n", "", true},
+        {"N:;;;;\r\n", "", true},
+        {"EMAIL:a@example.com\r\n", "", false},
     };
-    for (const auto &[lines, name] : cases) {
+    for (const auto &[lines, name, named] : cases) {
         const CardContact contact = Imported(lines);
         EXPECT_EQ(contact.fields.value("contactname"), name) << lines.toStdString();
-        EXPECT_EQ(contact.named, !name.isEmpty()) << lines.toStdString();
+        EXPECT_EQ(contact.named, named) << lines.toStdString();
     }
-    EXPECT_FALSE(Imported("FN: \t \r\nEMAIL:a@example.com\r\n").named);
+}
+
+// Names that are only blanks beyond ASCII, or empty, are written and must come back as they
+// were: the round trip once lost them.
+TEST(ContactCard, ANameOfBlanksComesBackAsItWas)
+{
+    const QString names[] = {QString(), QStringLiteral(" "), QString(QChar(0x00A0)), QString(QChar(0x3000)),
+                             QString(QChar(0x2028)), QString(QChar(0x2029)), QString(QChar(0x0085)),
+                             QString(QChar(0xFEFF)), QString(QChar(0xFEFF)) + QStringLiteral("Ann"),
+                             QStringLiteral(" \t ") + QChar(0x00A0)};
+    for (const QString &name : names) {
+        const CardContact back = ContactFromCard(OnlyCard(Written({{"pkcontact", "K1"}, {"contactname", name}})));
+        EXPECT_TRUE(back.named) << name.toStdString();
+        EXPECT_EQ(back.fields.value("contactname"), name) << name.toStdString();
+    }
+}
+
+TEST(ContactCard, ValuesComeBackExactlyWhateverTheyLookLike)
+{
+    const struct {
+        const char *what;
+        QByteArray lines;
+        QByteArray version;
+        QMap<QString, QString> fields;
+    } cases[] = {
+        {"a number written with tel: as its text", "FN:A\r\nTEL;TYPE=HOME:tel:+1 555\r\n", "3.0", FieldsOf({{"home1", "tel:+1 555"}})},
+        {"a number that is a tel: URI", "FN:A\r\nTEL;VALUE=uri;TYPE=home:tel:+1-555\r\n", "4.0", FieldsOf({{"home1", "+1-555"}})},
+        {"a 2.1 note of only a semicolon", "FN:A\r\nNOTE:;\r\n", "2.1", FieldsOf({{"notes", ";"}})},
+        {"a 2.1 web site with semicolons", "FN:A\r\nURL:http://x/;a;\r\n", "2.1", FieldsOf({{"website", "http://x/;a;"}})},
+        {"a 3.0 note of an escaped semicolon", "FN:A\r\nNOTE:\\;\r\n", "3.0", FieldsOf({{"notes", ";"}})},
+        {"an organisation of empty parts", "FN:A\r\nORG:;\r\n", "3.0", FieldsOf({})},
+        {"a leading U+FEFF", "FN:A\r\nNOTE:\xEF\xBB\xBF" "x\r\n", "3.0", FieldsOf({{"notes", QString(QChar(0xFEFF)) + "x"}})},
+    };
+    for (const auto &[what, lines, version, fields] : cases) {
+        QMap<QString, QString> imported = AllFields(Imported(lines, version).fields);
+        imported.insert("contactname", QString());
+        EXPECT_EQ(imported, fields) << what;
+    }
+}
+
+// However many types a property carries, its labelled line carries a short kind; the card's
+// own limits bound the rest.
+TEST(ContactCard, ALabelledLineCarriesAShortKind)
+{
+    QByteArray types;
+    for (int i = 0; i < 99; ++i)
+        types += "type" + QByteArray::number(i) + ',';
+    const QString notes = Imported("FN:A\r\nTEL:1\r\nTEL:2\r\nTEL:3\r\nTEL:4\r\nTEL;TYPE=" + types + "x:6\r\n")
+                              .fields.value("notes");
+    const QString kind = QStringLiteral("type0, type1, type2, type3, type4, type5, type6, type7, type") + QChar(0x2026);
+    EXPECT_EQ(notes, QStringLiteral("Telephone (") + kind + QStringLiteral("): 6"));
+}
+
+TEST(ContactCard, AUidNamesTheKeyFormsOfItsGuid)
+{
+    const struct {
+        QString uid;
+        QStringList keys;
+    } cases[] = {
+        {"urn:uuid:0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9",
+         {"urn:uuid:0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9", "0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9",
+          "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}", "0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9",
+          "{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}"}},
+        {"URN:UUID:{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}",
+         {"URN:UUID:{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}", "0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9",
+          "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}", "0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9",
+          "{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}"}},
+        {"0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9",
+         {"0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9", "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}",
+          "0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9", "{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}"}},
+        {"K2", {"K2"}},
+        {"urn:uuid:not-a-guid", {"urn:uuid:not-a-guid"}},
+    };
+    for (const auto &[uid, keys] : cases)
+        EXPECT_EQ(ContactKeysOfUid(uid), keys) << uid.toStdString();
+    EXPECT_EQ(Imported("UID:abc\r\nFN:A\r\nUID:def\r\n").uid, QStringLiteral("abc"));
 }
 
 TEST(ContactCard, WhatHasNoColumnIsKeptAsLabelledLinesAfterTheNote)

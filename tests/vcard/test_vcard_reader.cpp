@@ -4,7 +4,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,9 +27,13 @@ QByteArray Card30(const QByteArray &lines)
     return "BEGIN:VCARD\r\nVERSION:3.0\r\n" + lines + "END:VCARD\r\n";
 }
 
+// The text's units as they are, a lone surrogate too, after UTF-16's mark (little-endian).
 QByteArray Utf16WithMark(const QString &text)
 {
-    return QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)(text);
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : text)
+        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return bytes;
 }
 
 struct ValueCase {
@@ -56,9 +59,19 @@ const ValueCase ValueCases[] = {
     {"ISO-8859-1", Card21("FN;CHARSET=ISO-8859-1:Ren\xE9\r\n"), "FN", {QString::fromUtf8("René")}},
     {"Windows-1252", Card21("FN;CHARSET=windows-1252:\x93\x80 5\x94\r\n"), "FN", {QString::fromUtf8("“€ 5”")}},
     {"Windows-1252 in quoted-printable", Card21("FN;CHARSET=CP1252;ENCODING=QUOTED-PRINTABLE:=80=E9\r\n"), "FN", {QString::fromUtf8("€é")}},
+    {"Windows-1252 at the edges of its table", Card21("FN;CHARSET=windows-1252:\x9F\xA0\xFF\x80\x7F\r\n"), "FN", {QString::fromUtf8("Ÿ\u00A0ÿ€\x7F")}},
+    {"ISO-8859-15", Card21("FN;CHARSET=ISO-8859-15:\xA4 \xBD \xA6\r\n"), "FN", {QString::fromUtf8("€ œ Š")}},
+    {"KOI8-R", Card21("FN;CHARSET=koi8-r:\xE1\xCE\xCE\xC1\r\n"), "FN", {QString::fromUtf8("Анна")}},
+    // 0x5C, a backslash in ASCII, is the second byte of 表: the value is decoded before its escapes are read.
+    {"Shift_JIS", Card21("N;CHARSET=Shift_JIS:\x8E\x52\x93\x63;\x91\xBE\x98\x59\x95\x5C\r\n"), "N", {QString::fromUtf8("山田"), QString::fromUtf8("太郎表")}},
+    {"GB18030 with a four-byte character", Card21("FN;CHARSET=GB18030:\xCD\xF5\xD0\xA1\xC3\xF7\x94\x39\xFC\x36\r\n"), "FN", {QString::fromUtf8("王小明😀")}},
+    {"bytes the set does not allow", Card21("FN;CHARSET=Shift_JIS;ENCODING=QUOTED-PRINTABLE:A=FFB=8E\r\n"), "FN", {QString::fromUtf8("A\uFFFDB\uFFFD")}},
+    {"a leading U+FEFF in a value", Card30("FN:\xEF\xBB\xBF" "Ann\r\nNOTE:\xEF\xBB\xBF\r\n"), "FN", {QChar(0xFEFF) + QStringLiteral("Ann")}},
+    {"a quoted-printable soft break right before the end", Card21("NOTE;ENCODING=QUOTED-PRINTABLE:one=0Atwo=\r\n"), "NOTE", {"one\ntwo"}},
     {"invalid UTF-8", Card30("FN:A\xFF" "B\r\n"), "FN", {QString::fromUtf8("A\xEF\xBF\xBD" "B")}},
     {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + Card30("FN:Ann\r\n"), "FN", {"Ann"}},
     {"UTF-16 with its byte-order mark", Utf16WithMark(QString::fromUtf8(Card30("FN:Zoë\r\n"))), "FN", {QString::fromUtf8("Zoë")}},
+    {"a lone surrogate in UTF-16", Utf16WithMark(QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:a") + QChar(0xD800) + QStringLiteral("b\r\nEND:VCARD\r\n")), "FN", {QString::fromUtf8("a\uFFFDb")}},
     {"LF line ends", "BEGIN:VCARD\nVERSION:3.0\nNOTE:a\n b\nEND:VCARD\n", "NOTE", {"ab"}},
     {"lower-case names", "begin:vcard\r\nversion:3.0\r\nfn:Ann\r\nend:vcard\r\n", "FN", {"Ann"}},
     {"group prefix", Card30("item1.EMAIL;type=INTERNET:a@example.com\r\n"), "EMAIL", {"a@example.com"}},
@@ -72,12 +85,16 @@ const ValueCase ValueCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Grammar, ReadValue, ::testing::ValuesIn(ValueCases));
 
-// A file of the same card again and again, made as it is read, so that the test itself
-// holds none of it.
-class RepeatedCard : public QIODevice {
+// A file made of pieces, each repeated, made as it is read, so that the test itself holds
+// none of it.
+class MadeFile : public QIODevice {
 public:
-    RepeatedCard(QByteArray card, qint64 count)
-        : m_card(std::move(card)), m_size(m_card.size() * count)
+    struct Piece {
+        QByteArray text;
+        qint64 times;
+    };
+    explicit MadeFile(QList<Piece> pieces)
+        : m_pieces(std::move(pieces))
     {
         open(QIODevice::ReadOnly);
     }
@@ -87,20 +104,26 @@ protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
         qint64 done = 0;
-        while (done < maxSize && m_at < m_size) {
-            const qint64 offset = m_at % m_card.size();
-            const qint64 piece = std::min(maxSize - done, std::min(m_card.size() - offset, m_size - m_at));
-            memcpy(data + done, m_card.constData() + offset, size_t(piece));
-            done += piece;
-            m_at += piece;
+        while (done < maxSize && m_piece < m_pieces.size()) {
+            const Piece &piece = m_pieces.at(m_piece);
+            const qint64 size = piece.text.size() * piece.times;
+            const qint64 offset = m_at % piece.text.size();
+            const qint64 part = std::min(maxSize - done, std::min(piece.text.size() - offset, size - m_at));
+            memcpy(data + done, piece.text.constData() + offset, size_t(part));
+            done += part;
+            m_at += part;
+            if (m_at == size) {
+                ++m_piece;
+                m_at = 0;
+            }
         }
         return done;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
-    QByteArray m_card;
-    qint64 m_size;
+    QList<Piece> m_pieces;
+    qsizetype m_piece = 0;
     qint64 m_at = 0;
 };
 
@@ -197,15 +220,52 @@ TEST(VCardReader, PassesOverBinaryDataOfEveryVersion)
     }
 }
 
+// A name is only ever handed to the system's converter as a plain name: iconv reads //IGNORE
+// and //TRANSLIT after it as instructions.
 TEST(VCardReader, NotesEachUnknownCharsetOnceAndReadsItAsUtf8)
 {
     QStringList unknown;
-    const QList<VCard> cards = ReadCards(Card21("FN;CHARSET=KOI8-R:Ann\xC3\xA9\r\nNOTE;CHARSET=koi8-r:x\r\n")
-                                           + Card21("FN;CHARSET=Big5:Bob\r\n"),
+    const QList<VCard> cards = ReadCards(Card21("FN;CHARSET=X-NOWHERE:Ann\xC3\xA9\r\nNOTE;CHARSET=x-nowhere:x\r\n")
+                                           + Card21("FN;CHARSET=UTF-8//TRANSLIT:Bob\r\n"),
                                        &unknown);
     ASSERT_EQ(cards.size(), 2);
     EXPECT_EQ(Find(cards.at(0), QStringLiteral("FN"))->Text(), QString::fromUtf8("Anné"));
-    EXPECT_EQ(unknown, QStringList({"KOI8-R", "Big5"}));
+    EXPECT_EQ(unknown, QStringList({"X-NOWHERE", "UTF-8//TRANSLIT"}));
+}
+
+// A file may name any number of sets, each of any length: the summary names the first ten,
+// each cut short.
+TEST(VCardReader, ListsAFewUnknownCharsetsHoweverManyTheFileNames)
+{
+    QByteArray file;
+    for (int i = 0; i < 500; ++i)
+        file += Card21("FN;CHARSET=X-" + QByteArray::number(i) + QByteArray(1000, 'Q') + ":Ann\r\n");
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    VCardReader reader(buffer);
+    for (VCard card; reader.Read(card);)
+        EXPECT_EQ(card.properties.value(1).Text(), QStringLiteral("Ann"));
+    ASSERT_EQ(reader.UnknownCharsets().size(), VCardReader::ListedCharsets);
+    EXPECT_EQ(reader.UnknownCharsets().first(), QStringLiteral("X-0") + QString(37, u'Q') + QChar(0x2026));
+    EXPECT_TRUE(reader.MoreUnknownCharsets());
+}
+
+// The UTF-16 file is read in pieces of 64 KB; a character of two units is cut apart by the
+// piece's end at every offset near it.
+TEST(VCardReader, ACharacterOfTwoUnitsSurvivesTheEndOfAPiece)
+{
+    constexpr int UnitsInFirstPiece = (64 * 1024 - 2) / 2; // after the mark's two bytes
+    // Before the padding: BEGIN and VERSION (26 units) and NOTE: (5); after it the line end and FN: (5).
+    constexpr int AroundPadding = 26 + 5 + 5;
+    for (int shift = 0; shift < 6; ++shift) {
+        const QString padding = QStringLiteral("NOTE:") + QString(UnitsInFirstPiece - AroundPadding - 4 + shift, u'x') + QStringLiteral("\r\n");
+        const QByteArray file = Utf16WithMark(QString::fromUtf8(Card30("")).chopped(11) + padding
+                                              + QString::fromUtf8("FN:😀😀\r\nEND:VCARD\r\n"));
+        const VCard card = OnlyCard(file);
+        ASSERT_NE(Find(card, QStringLiteral("FN")), nullptr);
+        EXPECT_EQ(Find(card, QStringLiteral("FN"))->Text(), QString::fromUtf8("😀😀")) << shift;
+    }
 }
 
 TEST(VCardReader, AFileWithoutCardsHasNone)
@@ -261,13 +321,7 @@ TEST(VCardReader, AReadFailureIsThrownWithTheSystemsReason)
     }
 }
 
-// The sanitizers make reading fifty times slower and keep what is freed, so under them a
-// tenth of the file is read and its memory not measured.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 LargeFileCards = 20000;
-#else
-constexpr qint64 LargeFileCards = 200000;
-#endif
+constexpr qint64 LargeFileCards = 200000 / SanitizerShare;
 
 // 200,000 cards, 100 MB: the reader holds a piece of the file and one card at a time.
 TEST(VCardReader, ReadsA100MegabyteFileInSmallMemory)
@@ -279,10 +333,10 @@ TEST(VCardReader, ReadsA100MegabyteFileInSmallMemory)
                                    "NOTE:Met at the conference.\\nLikes tea. Call after six. A note that is folded over\r\n"
                                    "  two lines, as many writers fold long values.\r\n"
                                    "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAMCAgICAgMCAgIDAwMDBAYEBAQEBAgGBgUGCQgKCgkI\r\n");
-    RepeatedCard file(card, LargeFileCards);
+    MadeFile file({{card, LargeFileCards}});
     ASSERT_GE(card.size(), 500) << "200,000 cards make 100 MB";
     ResetPeakMemory();
-    const qint64 before = PeakMemory();
+    [[maybe_unused]] const qint64 before = PeakMemory();
     VCardReader reader(file);
     qint64 read = 0;
     for (VCard next; reader.Read(next) && next.complete && next.properties.size() == 10;)
@@ -291,4 +345,44 @@ TEST(VCardReader, ReadsA100MegabyteFileInSmallMemory)
 #if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(PeakMemory() - before, 16 * 1024 * 1024);
 #endif
+}
+
+// Every byte of a card counts against its limit, names and parameters too, and a property
+// holds only so many parameter values: a card made to take memory is let go of early, in
+// small memory, and the card after it is read.
+TEST(VCardReader, ACardMadeToTakeMemoryIsNotReadAndTheNextOneIs)
+{
+    constexpr qint64 Scale = SanitizerShare;
+    const QByteArray begin = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+    const QByteArray end = "END:VCARD\r\n";
+    QList<MadeFile::Piece> manyTypes = {{begin, 1}};
+    for (int i = 0; i < 25; ++i)
+        manyTypes << MadeFile::Piece{"TEL;TYPE=", 1} << MadeFile::Piece{"home,", 1000000 / Scale} << MadeFile::Piece{"x:1\r\n", 1};
+    manyTypes << MadeFile::Piece{end, 1};
+    const struct {
+        const char *what;
+        QList<MadeFile::Piece> pieces;
+    } cases[] = {
+        {"ten million empty properties", {{begin, 1}, {"X-A:\r\n", 10000000 / Scale}, {end, 1}}},
+        {"25 numbers of a million types each", manyTypes},
+        {"a million parameters without a value", {{begin, 1}, {"NOTE", 1}, {";", 1000000 / Scale}, {":x\r\n", 1}, {end, 1}}},
+        {"a note of twice the limit", {{begin, 1}, {"NOTE:x\r\n", 1}, {" " + QByteArray(1021, 'y') + "\r\n", 2 * VCardReader::MaxCardBytes / 1024}, {end, 1}}},
+    };
+    for (const auto &[what, pieces] : cases) {
+        ResetPeakMemory();
+        [[maybe_unused]] const qint64 before = PeakMemory();
+        MadeFile file(pieces + QList<MadeFile::Piece>{{Card30("FN:Bob\r\n"), 1}});
+        VCardReader reader(file);
+        QList<VCard> cards;
+        for (VCard card; reader.Read(card);)
+            cards << card;
+        ASSERT_EQ(cards.size(), 2) << what;
+        EXPECT_FALSE(cards.at(0).complete) << what;
+        EXPECT_TRUE(cards.at(0).properties.isEmpty()) << what;
+        EXPECT_TRUE(cards.at(1).complete) << what;
+        EXPECT_EQ(cards.at(1).properties.value(1).Text(), QStringLiteral("Bob")) << what;
+#if !defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(PeakMemory() - before, 64 * 1024 * 1024) << what;
+#endif
+    }
 }

@@ -58,3 +58,12 @@ TEST(VCardWriter, WritesGroupsAndQuotesParameterValuesThatNeedIt)
     EXPECT_EQ(WrittenCard({telephone}),
               QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nitem1.TEL;TYPE=WORK,VOICE;X-NOTE=\"a:b;c\":1\r\nEND:VCARD\r\n"));
 }
+
+// Qt's own UTF-8 reading would take a leading U+FEFF for a mark of the encoding and drop it.
+TEST(VCardWriter, ALeadingByteOrderMarkInAValueIsWrittenAndReadBack)
+{
+    const QString text = QString(QChar(0xFEFF)) + QStringLiteral("Ann");
+    const QByteArray file = WrittenCard({Note(text)});
+    EXPECT_TRUE(file.contains("NOTE:\xEF\xBB\xBF" "Ann\r\n"));
+    EXPECT_EQ(OnlyCard(file).properties.value(1).Text(), text);
+}

@@ -174,7 +174,7 @@ void Tfrm_ContactInfo::FormKeyDown(QKeyEvent *event)
 
 void Tfrm_ContactInfo::btnOKClick()
 {
-    if (TrimControls(edtName->text()).isEmpty()) {
+    if (IsBlank(edtName->text())) {
         ShowInfo(QStringLiteral("Please enter a valid Name."));
         edtName->setFocus();
         return;

@@ -17,7 +17,6 @@ class QToolButton;
 class QWidget;
 class StatusBar;
 class TCodeListBox;
-struct VCard;
 
 // The main window: the search box and the contact list on the left, the displayed contact
 // read-only on the right, toolbar above, status bar below, and the menu bar.
@@ -74,10 +73,9 @@ private:
     // vCard import and export (Uni_Main_vCard.cpp).
     void ImportvCardFile1Click();
     void ImportvCardContacts(const QString &path, ImportSummary &summary);
-    void InsertCardContact(const VCard &card, ImportSummary &summary);
     void ShowFirstImported(const QString &key);
     void ExporttovCardFile1Click();
-    int ExportvCardContacts(const QString &path);
+    qint64 ExportvCardContacts(const QString &path);
 
     // The server account and the sync (Uni_Main_Sync.cpp).
     void ServerAccount1Click();
@@ -88,7 +86,7 @@ private:
     // The printout (Uni_Main_Print.cpp).
     void PrintAll1Click();
     void PrintSelected1Click();
-    void PrintContacts(const QString &keyPattern);
+    void PrintContacts(const SqlStatement &contacts);
 
     // Web site, e-mail, help and About (Uni_Main_Links.cpp).
     void GotoWebSite1Click();

@@ -3,10 +3,16 @@
 
 #include "messenger/MessengerAPI_TLB.h"
 #include "store/BulkTransaction.h"
+#include "store/SqlStatement.h"
 #include "store/Statements.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
 #include "ui/main/CodeListBox.h"
+
+#include <QElapsedTimer>
+
+#include <deque>
+#include <exception>
 
 namespace {
 
@@ -32,6 +38,55 @@ SqlStatement ImportedRow(IMessengerContact &contact)
     return BindTexts(Statements::InsertImported, {key, name, signinName, home, mobile, work});
 }
 
+// The messenger's contacts as inserts, each read as it is stored; between two of the import's
+// transactions the next ones are read ahead, so that the room other programs get to write
+// is spent on the messenger's answers rather than waited through. A failure while reading
+// ahead comes out where that contact would have been stored, after those read before it.
+class PendingBuddies {
+public:
+    static constexpr qint64 ReadingMilliseconds = 120;
+
+    explicit PendingBuddies(IMessengerContacts &contacts)
+        : m_contacts(contacts)
+        , m_count(contacts.get_Count())
+    {
+    }
+
+    void ReadMore()
+    {
+        QElapsedTimer reading;
+        reading.start();
+        try {
+            while (!m_failure && m_next < m_count && reading.elapsed() < ReadingMilliseconds)
+                m_rows.push_back(readNext());
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+    }
+    // Whether every contact is stored.
+    bool Empty() const { return m_rows.empty() && m_next == m_count && !m_failure; }
+    SqlStatement Take()
+    {
+        if (m_rows.empty()) {
+            if (m_failure)
+                std::rethrow_exception(m_failure);
+            return readNext();
+        }
+        SqlStatement row = std::move(m_rows.front());
+        m_rows.pop_front();
+        return row;
+    }
+
+private:
+    SqlStatement readNext() { return ImportedRow(*m_contacts.Item(m_next++)); }
+
+    IMessengerContacts &m_contacts;
+    const qint32 m_count;
+    qint32 m_next = 0;
+    std::deque<SqlStatement> m_rows;
+    std::exception_ptr m_failure;
+};
+
 } // namespace
 
 void Tfrm_Main::exportmsncontact1Click()
@@ -50,19 +105,16 @@ void Tfrm_Main::exportmsncontact1Click()
     lstContactClick();
 }
 
-// One new row per messenger contact, in a bulk transaction: a failure part-way keeps the
-// rows stored before it. Nothing already in the table is looked at.
+// One new row per messenger contact, in bulk transactions: a failure part-way keeps the
+// rows read before it. Nothing already in the table is looked at.
 void Tfrm_Main::ImportMessengerContacts()
 {
     const std::unique_ptr<IMessenger> messenger = CoMessenger::Create();
     const std::unique_ptr<IMessengerContacts> contacts = messenger->get_MyContacts();
-    const qint32 count = contacts->get_Count();
+    PendingBuddies pending(*contacts);
     BulkTransaction transaction(DM_Main->connectionName());
-    transaction.CommitAfter([&] {
-        for (qint32 i = 0; i < count; ++i) {
-            SqlText = ImportedRow(*contacts->Item(i));
-            ExecQuery(DM_Main->qry_Pub, SqlText);
-            transaction.CommitIfDue();
-        }
+    StoreInTurns(transaction, pending, [this](SqlStatement row) {
+        SqlText = std::move(row);
+        ExecQuery(DM_Main->qry_Pub, SqlText);
     });
 }

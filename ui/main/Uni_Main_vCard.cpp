@@ -5,24 +5,29 @@
 #include "desktop/ErrorReport.h"
 #include "desktop/Errors.h"
 #include "store/BulkTransaction.h"
+#include "store/ContactImport.h"
+#include "store/ContactRows.h"
 #include "store/ContactTable.h"
-#include "store/Statements.h"
-#include "store/StaticQuery.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
-#include "ui/ContactFields.h"
+#include "ui/ExportFile.h"
 #include "ui/FileDialogs.h"
 #include "ui/WaitCursor.h"
 #include "ui/main/CodeListBox.h"
 #include "vcard/ContactCard.h"
 #include "vcard/ImportSummary.h"
+#include "vcard/PendingCards.h"
 #include "vcard/VCardReader.h"
 #include "vcard/VCardWriter.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <optional>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -30,10 +35,60 @@ const QString FileFilter = QStringLiteral("vCard files (*.vcf *.vcard);;All file
 // The export hands the file its text in pieces of about this size.
 constexpr qsizetype WriteBytes = 1024 * 1024;
 
-QString fileFailure(const char *verb, const QString &path, const QString &reason)
+QStringList columns()
 {
-    return QStringLiteral("Cannot %1 \"%2\": %3").arg(QLatin1String(verb), QDir::toNativeSeparators(path), reason);
+    QStringList names{QLatin1String(KeyColumn)};
+    for (const ContactField &field : ContactFields)
+        names << QLatin1String(field.column);
+    return names;
 }
+
+void storeCard(const CardContact &contact, ContactImport &import, ImportSummary &summary)
+{
+    QStringList fields;
+    fields.reserve(qsizetype(std::size(ContactFields)));
+    for (const ContactField &field : ContactFields)
+        fields << contact.fields.value(QLatin1String(field.column));
+    const QStringList keys = contact.uid.isEmpty() ? QStringList() : ContactKeysOfUid(contact.uid);
+    const ContactImport::Stored stored = import.Store(contact.uid, keys, fields);
+    if (stored.outcome == ContactImport::Added)
+        summary.Added(stored.key, contact.binaryLeftOut);
+    else
+        summary.Found(stored.key, contact.binaryLeftOut);
+}
+
+// Each transaction stores cards read before it, for a quarter of a second at most; the
+// reading before the next one is the room between them.
+void storeCards(PendingCards &pending, ContactImport &import, ImportSummary &summary)
+{
+    BulkTransaction transaction(DM_Main->connectionName(), [&summary] { summary.Kept(); });
+    StoreInTurns(transaction, pending, [&](const CardContact &contact) { storeCard(contact, import, summary); });
+}
+
+QString replaceQuestion(qint64 count)
+{
+    return count == 1 ? QStringLiteral("1 contact in this file is already in the address book. "
+                                       "Replace it with the file's version?")
+                      : QStringLiteral("%1 contacts in this file are already in the address book. "
+                                       "Replace them with the file's version?")
+                            .arg(count);
+}
+
+// The rows pass through the heap a few at a time; glibc keeps the pages they freed for reuse,
+// which after a million rows is megabytes the program would hold for nothing. Going last,
+// this gives them back however the export ends.
+class ReturnFreedMemory {
+public:
+    ReturnFreedMemory() = default;
+    ReturnFreedMemory(const ReturnFreedMemory &) = delete;
+    ReturnFreedMemory &operator=(const ReturnFreedMemory &) = delete;
+    ~ReturnFreedMemory()
+    {
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
+};
 
 } // namespace
 
@@ -55,44 +110,39 @@ void Tfrm_Main::ImportvCardFile1Click()
     ShowInfo(summary.Text());
 }
 
-// Every readable card becomes a new contact under a new key, in one transaction: a failure
-// part-way keeps the contacts stored before it, and a file that is no vCard stores none.
+// A card whose UID names a contact already here is that contact: the person decides once, at
+// the end, whether such contacts take the file's version. Every other readable card becomes
+// a new contact under a new key. A failure part-way keeps the contacts stored before it, and
+// a file that is no vCard stores none.
 void Tfrm_Main::ImportvCardContacts(const QString &path, ImportSummary &summary)
 {
-    const WaitCursor busy;
     // Opening a pipe or a device would wait for a writer that may never come.
     if (QFileInfo::exists(path) && !QFileInfo(path).isFile())
-        throw PelmoraError(fileFailure("read", path, QStringLiteral("not a regular file")));
+        throw PelmoraError(FileFailure("read", path, QStringLiteral("not a regular file")));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw PelmoraError(fileFailure("read", path, file.errorString()));
+        throw PelmoraError(FileFailure("read", path, file.errorString()));
     VCardReader reader(file);
-    BulkTransaction transaction(DM_Main->connectionName(), [&summary] { summary.Kept(); });
-    transaction.CommitAfter([&] {
-        for (VCard card; reader.Read(card);) {
-            InsertCardContact(card, summary);
-            transaction.CommitIfDue();
+    PendingCards pending(reader, file, summary);
+    std::optional<ContactImport> import;
+    {
+        const WaitCursor busy;
+        pending.ReadMore();
+        // Nothing is made in the file for one that holds no contact.
+        if (!pending.Empty()) {
+            import.emplace(DM_Main->connectionName());
+            storeCards(pending, *import, summary);
         }
-    });
+    }
     if (!reader.FoundCard())
         throw PelmoraError(QStringLiteral("\"%1\" is not a vCard file").arg(QDir::toNativeSeparators(path)));
-    summary.SetUnknownCharsets(reader.UnknownCharsets());
-}
-
-void Tfrm_Main::InsertCardContact(const VCard &card, ImportSummary &summary)
-{
-    const CardContact contact = card.complete ? ContactFromCard(card) : CardContact();
-    if (!contact.named) {
-        summary.Unreadable(card.line);
+    summary.SetUnknownCharsets(reader.UnknownCharsets(), reader.MoreUnknownCharsets());
+    const qint64 found = import ? import->SetAsideCount() : 0;
+    if (found == 0 || AskQuestion(replaceQuestion(found)) != IDYES)
         return;
-    }
-    const QString key = NewContactKey();
-    QStringList values = {key};
-    for (const ContactField &field : ContactFields)
-        values << contact.fields.value(QLatin1String(field.column));
-    SqlText = BindTexts(Statements::InsertContact, values);
-    ExecQuery(DM_Main->qry_Pub, SqlText);
-    summary.Imported(key, contact.binaryLeftOut);
+    const WaitCursor busy;
+    BulkTransaction transaction(DM_Main->connectionName());
+    transaction.CommitAfter([&] { summary.Replaced(import->ReplaceSetAside(transaction)); });
 }
 
 void Tfrm_Main::ShowFirstImported(const QString &key)
@@ -109,43 +159,36 @@ void Tfrm_Main::ExporttovCardFile1Click()
                                          FileFilter);
     if (path.isEmpty())
         return;
-    const int exported = ExportvCardContacts(path);
+    const qint64 exported = ExportvCardContacts(path);
     ShowInfo(QStringLiteral("Exported ") + Counted(exported, "contact.", "contacts."));
 }
 
-// Every contact in the list's order, written to a file beside the target that replaces it
-// only once it is whole: a failure leaves no half file and the old one as it was.
-int Tfrm_Main::ExportvCardContacts(const QString &path)
+// Every contact in the list's order, read a few at a time and written as it is read.
+qint64 Tfrm_Main::ExportvCardContacts(const QString &path)
 {
+    const ReturnFreedMemory afterwards;
     const WaitCursor busy;
-    SqlText = SortbyName1->isChecked() ? Statements::ExportSortedByName : Statements::ExportInTableOrder;
-    StaticQuery &query = DM_Main->qry_Pub;
-    OpenQuery(query, SqlText);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw PelmoraError(fileFailure("write", path, file.errorString()));
-    QStringList columns{QLatin1String(KeyColumn)};
-    for (const ContactField &field : ContactFields)
-        columns << QLatin1String(field.column);
+    ContactRows rows(DM_Main->connectionName(), SortbyName1->isChecked() ? ContactRows::ByName : ContactRows::TableOrder);
+    ExportFile file(path);
+    const QStringList names = columns();
     QList<int> fields;
-    for (const QString &column : columns)
-        fields << query.FieldIndex(column);
+    for (const QString &column : names)
+        fields << rows.FieldIndex(column);
     // The contact's values and the text are kept from one row to the next, so that their
     // room is made once.
     ContactValues contact;
     QByteArray text;
     text.reserve(2 * WriteBytes);
-    for (; !query.Eof(); query.Next()) {
-        for (int i = 0; i < columns.size(); ++i)
-            contact[columns.at(i)] = query.Value(fields.at(i));
+    while (rows.Next()) {
+        for (int i = 0; i < names.size(); ++i)
+            contact[names.at(i)] = rows.Value(fields.at(i));
         VCardWriter::AppendCard(text, CardFromContact(contact));
         if (text.size() >= WriteBytes) {
-            file.write(text);
+            file.Write(text);
             text.resize(0);
         }
     }
-    file.write(text);
-    if (!file.commit())
-        throw PelmoraError(fileFailure("write", path, file.errorString()));
-    return query.RecordCount();
+    file.Write(text);
+    file.Commit();
+    return rows.Count();
 }

@@ -1,5 +1,6 @@
-#include "sync/ContactRows.h"
+#include "sync/SyncRows.h"
 
+#include "store/ContactRows.h"
 #include "store/ContactTable.h"
 #include "store/Statements.h"
 #include "store/StaticQuery.h"
@@ -7,24 +8,27 @@
 
 #include <QCryptographicHash>
 
-namespace ContactRows {
+namespace SyncRows {
 
 namespace {
 
-ContactValues currentRow(const StaticQuery &query, const QList<int> &fields)
+// The row under way of a query or of the rows read in pieces.
+template <typename Rows>
+ContactValues currentRow(const Rows &rows, const QList<int> &fields)
 {
     ContactValues row;
     int i = 0;
     for (const ContactField &field : ContactFields)
-        row.insert(QLatin1String(field.column), query.Value(fields.at(i++)));
+        row.insert(QLatin1String(field.column), rows.Value(fields.at(i++)));
     return row;
 }
 
-QList<int> fieldIndexes(const StaticQuery &query)
+template <typename Rows>
+QList<int> fieldIndexes(const Rows &rows)
 {
     QList<int> fields;
     for (const ContactField &field : ContactFields)
-        fields << query.FieldIndex(QLatin1String(field.column));
+        fields << rows.FieldIndex(QLatin1String(field.column));
     return fields;
 }
 
@@ -38,16 +42,14 @@ QStringList values(const ContactValues &row)
 
 } // namespace
 
-QHash<QString, ContactValues> ReadAll(StaticQuery &query)
+QHash<QString, ContactValues> ReadAll(const QString &connectionName)
 {
-    OpenQuery(query, Statements::ExportInTableOrder);
-    const QList<int> fields = fieldIndexes(query);
-    const int key = query.FieldIndex(QLatin1String(KeyColumn));
+    ContactRows read(connectionName, ContactRows::TableOrder);
+    const QList<int> fields = fieldIndexes(read);
+    const int key = read.FieldIndex(QLatin1String(KeyColumn));
     QHash<QString, ContactValues> rows;
-    rows.reserve(query.RecordCount());
-    for (; !query.Eof(); query.Next())
-        rows.insert(query.Value(key), currentRow(query, fields));
-    query.Close();
+    while (read.Next())
+        rows.insert(read.Value(key), currentRow(read, fields));
     return rows;
 }
 
@@ -82,4 +84,4 @@ void Delete(StaticQuery &query, const QString &key)
     ExecQuery(query, BindTexts(Statements::DeleteByKey, {key}));
 }
 
-} // namespace ContactRows
+} // namespace SyncRows
