@@ -56,7 +56,7 @@ MultistatusReader::MultistatusReader(ResponseHandler handler)
 
 void MultistatusReader::Add(const QByteArray &data)
 {
-    m_xml.addData(data);
+    m_xml.addData(m_feed.Pass(data));
     read();
 }
 
@@ -99,6 +99,11 @@ void MultistatusReader::start()
         fail(QStringLiteral("it nests deeper than %1 elements").arg(MaxDepth));
     DavElement element{m_xml.namespaceUri().toString(), m_xml.name().toString(), m_xml.attributes()};
     const qsizetype depth = m_open.size() + 1;
+    if (element.ns == CutMarkNs) {
+        tooLarge(MaxValueChars);
+        m_open.append(std::move(element));
+        return;
+    }
     if (depth == Root && !is(element, DavNs, u"multistatus"))
         throw DavError(DavErrorKind::NotMultistatus,
                        QStringLiteral("The server's answer is no list of WebDAV results (it is a <%1>).").arg(element.name));
@@ -166,11 +171,19 @@ void MultistatusReader::append(QString &value, qsizetype bound)
         value.append(more);
         return;
     }
+    value.clear();
+    tooLarge(bound);
+}
+
+// A value beyond the bound makes its response unreadable; outside a response, the answer.
+void MultistatusReader::tooLarge(qsizetype bound)
+{
     const bool inResponse = m_open.size() > TopChild && is(m_open[TopChild - 1], DavNs, u"response");
     if (!inResponse)
         throw DavError(DavErrorKind::ValueTooLarge,
                        QStringLiteral("The server's answer holds a value longer than %1 characters.").arg(bound));
-    value.clear();
+    if (m_open.size() >= Property && inProp())
+        m_propstat.last().text.clear();
     m_response.unreadable = QStringLiteral("it holds a value longer than %1 characters").arg(bound);
 }
 

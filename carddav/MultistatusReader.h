@@ -1,5 +1,7 @@
 #pragma once
 
+#include "carddav/BoundedXmlFeed.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -52,6 +54,8 @@ public:
     static constexpr qsizetype MaxValueChars = 16 * 1024 * 1024;
     // The longest href or sync token read.
     static constexpr qsizetype MaxHrefChars = 8 * 1024;
+    // The longest tag, comment or instruction read, attributes and all.
+    static constexpr qsizetype MaxMarkupBytes = 1024 * 1024;
 
     using ResponseHandler = std::function<void(const DavResponse &)>;
     explicit MultistatusReader(ResponseHandler handler);
@@ -70,9 +74,13 @@ private:
     void text();
     bool inProp() const;
     void append(QString &value, qsizetype bound);
+    void tooLarge(qsizetype bound);
     [[noreturn]] void fail(const QString &reason) const;
 
     ResponseHandler m_handler;
+    // One byte more than a value may hold: a run cut there is too long as it stands, and is
+    // never copied into a value.
+    BoundedXmlFeed m_feed{MaxValueChars + 1, MaxMarkupBytes};
     QXmlStreamReader m_xml;
     QList<DavElement> m_open; // the elements open at this point, from the root
     DavResponse m_response;

@@ -19,4 +19,4 @@ ensure_packages() {
 FONT_PACKAGES=(fonts-liberation2 fonts-noto-cjk fonts-noto-color-emoji fonts-symbola)
 
 # What building and running the program needs.
-BUILD_PACKAGES=(g++ make cmake qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libcups2-dev "${FONT_PACKAGES[@]}")
+BUILD_PACKAGES=(g++ make cmake qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libcups2-dev qtkeychain-qt6-dev "${FONT_PACKAGES[@]}")

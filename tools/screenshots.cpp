@@ -1,5 +1,6 @@
 // screenshots FOLDER: renders each window of the program, on a small sample database, to a
 // PNG in FOLDER, so that a layout can be checked by eye (run it under Xvfb for the real look).
+#include "carddav/DavSession.h"
 #include "controls/Controls.h"
 #include "desktop/Look.h"
 #include "skin/FlatSkin.h"
@@ -11,8 +12,13 @@
 #include "ui/about/Uni_About.h"
 #include "ui/editor/Uni_ContactInfo.h"
 #include "ui/main/Uni_Main.h"
+#include "ui/sync/SyncProgress.h"
+#include "ui/sync/Uni_ServerAccount.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
@@ -142,6 +148,31 @@ void saveImportSummary(Tfrm_Main *window, const QString &folder, const QString &
     SetFileDialogHandler({});
 }
 
+// The account dialog as a person fills it in, and the box a long sync shows.
+void saveSyncWindows(const QString &folder)
+{
+    Tfrm_ServerAccount account;
+    account.findChild<QLineEdit *>(QStringLiteral("edtServer"))->setText(QStringLiteral("dav.example.org"));
+    account.findChild<QLineEdit *>(QStringLiteral("edtUser"))->setText(QStringLiteral("anna"));
+    account.findChild<QLineEdit *>(QStringLiteral("edtPassword"))->setText(QStringLiteral("secret"));
+    account.findChild<QCheckBox *>(QStringLiteral("chkRemember"))->setChecked(true);
+    save(&account, folder, QStringLiteral("server-account"));
+    // As OK leaves it when the server offers several address books.
+    auto *books = account.findChild<QListWidget *>(QStringLiteral("lstBooks"));
+    books->addItems({QStringLiteral("Contacts"), QStringLiteral("Family"), QStringLiteral("Work")});
+    books->setCurrentRow(0);
+    books->show();
+    account.findChild<QLabel *>(QStringLiteral("lblBooks"))->show();
+    account.findChild<QLabel *>(QStringLiteral("lblMessage"))
+        ->setText(QStringLiteral("The server offers several address books: choose one and press OK."));
+    save(&account, folder, QStringLiteral("server-account-books"));
+
+    DavSession session({});
+    Tfrm_SyncProgress progress(session);
+    progress.SetText(QStringLiteral("Receiving 1,250 of 10,000 contacts"));
+    save(&progress, folder, QStringLiteral("sync-progress"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -192,5 +223,6 @@ int main(int argc, char *argv[])
 
     Tfrm_About about;
     save(&about, folder, QStringLiteral("about"));
+    saveSyncWindows(folder);
     return 0;
 }

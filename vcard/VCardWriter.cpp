@@ -77,13 +77,17 @@ void appendLine(QByteArray &line, const VCardProperty &property)
 void AppendCard(QByteArray &out, const QList<VCardProperty> &properties)
 {
     out += "BEGIN:VCARD\r\nVERSION:3.0\r\n";
-    for (const VCardProperty &property : properties) {
-        const qsizetype start = out.size();
-        appendLine(out, property);
-        fold(out, start);
-        out += "\r\n";
-    }
+    for (const VCardProperty &property : properties)
+        AppendProperty(out, property);
     out += "END:VCARD\r\n";
+}
+
+void AppendProperty(QByteArray &out, const VCardProperty &property)
+{
+    const qsizetype start = out.size();
+    appendLine(out, property);
+    fold(out, start);
+    out += "\r\n";
 }
 
 } // namespace VCardWriter

@@ -13,4 +13,7 @@ namespace VCardWriter {
 // escaped and joined by semicolons.
 void AppendCard(QByteArray &out, const QList<VCardProperty> &properties);
 
+// One property's line, folded, with its CR LF.
+void AppendProperty(QByteArray &out, const VCardProperty &property);
+
 } // namespace VCardWriter

@@ -130,4 +130,43 @@ TEST(DavAddresses, AnswersAreReadByNamespaceWhateverThePrefixAndHoweverTheyArriv
     }
 }
 
+// A value beyond the bound is cut as it arrives, as text or as CDATA: its response alone
+// is unreadable, the answer goes on, and nothing of the value beyond the bound is kept.
+TEST(DavAddresses, AValueBeyondTheBoundIsCutAsItArrivesAndOnlyItsResponseIsLost)
+{
+    const struct {
+        const char *name;
+        QByteArray open;
+        QByteArray close;
+    } values[] = {{"text", "", ""}, {"CDATA", "<![CDATA[", "]]>"}};
+    const QByteArray piece(1024 * 1024, 'p');
+    for (const auto &value : values) {
+        QStringList seen;
+        MultistatusReader reader([&](const DavResponse &response) {
+            const DavProperty *card = response.Found(CardDavNs, u"address-data");
+            seen << response.hrefs.join(u',') + u' ' + (card ? QString::number(card->text.size()) : QStringLiteral("-"))
+                    + u' ' + response.unreadable;
+        });
+        reader.Add("<multistatus xmlns=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:carddav\"><response><href>/b/huge.vcf</href>"
+                   "<propstat><prop><C:address-data>" + value.open);
+        for (qsizetype added = 0; added <= MultistatusReader::MaxValueChars; added += piece.size())
+            reader.Add(piece);
+        reader.Add(value.close + "</C:address-data></prop><status>HTTP/1.1 200 OK</status></propstat></response>"
+                   "<response><href>/b/small.vcf</href><propstat><prop><C:address-data>" + value.open + "BEGIN:VCARD"
+                   + value.close + "</C:address-data></prop><status>HTTP/1.1 200 OK</status></propstat></response></multistatus>");
+        reader.Finish();
+        EXPECT_EQ(seen, QStringList({QStringLiteral("/b/huge.vcf 0 it holds a value longer than 16777216 characters"),
+                                     QStringLiteral("/b/small.vcf 11 ")}))
+            << value.name;
+    }
+}
+
+TEST(DavAddresses, MarkupBeyondItsBoundEndsTheAnswer)
+{
+    MultistatusReader reader([](const DavResponse &) {});
+    reader.Add("<multistatus xmlns=\"DAV:\"><response a=\"");
+    const DavError error = ErrorOf([&] { reader.Add(QByteArray(MultistatusReader::MaxMarkupBytes, 'a')); });
+    EXPECT_EQ(error.kind(), DavErrorKind::ValueTooLarge);
+}
+
 } // namespace

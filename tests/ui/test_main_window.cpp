@@ -69,7 +69,8 @@ TEST_F(MainWindowTest, TheMenuBarAndToolbarCarryEveryCommand)
     Open();
     window->show();
     const QStringList expected = {
-        "&File",          "Import MSN Contact", "Import &vCard File...", "&Export to vCard File...", "-",
+        "&File",          "Import MSN Contact", "Import &vCard File...", "&Export to vCard File...",
+        "Server &Account...", "S&ynchronize",   "-",
         "&Print All",     "Pri&nt Selected ",   "-",                  "Stay on &Top",     "-",
         "E&xit",          "&Contacts",          "&Add Contact",       "&Edit Contact",    "&Delete Contact",
         "-",              "&Go to Web Site",    "&Send EMail",        "Send &Email 2",    "-",

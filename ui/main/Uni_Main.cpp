@@ -196,6 +196,10 @@ void Tfrm_Main::createMenus()
                 &Tfrm_Main::ImportvCardFile1Click);
     addMenuItem(file, QStringLiteral("ExporttovCardFile1"), QStringLiteral("&Export to vCard File..."),
                 &Tfrm_Main::ExporttovCardFile1Click);
+    addMenuItem(file, QStringLiteral("ServerAccount1"), QStringLiteral("Server &Account..."),
+                &Tfrm_Main::ServerAccount1Click);
+    addMenuItem(file, QStringLiteral("Synchronize1"), QStringLiteral("S&ynchronize"), &Tfrm_Main::Synchronize1Click)
+        ->setShortcut(Qt::Key_F5);
     file->addSeparator();
     addMenuItem(file, QStringLiteral("PrintAll1"), QStringLiteral("&Print All"), &Tfrm_Main::PrintAll1Click);
     addMenuItem(file, QStringLiteral("PrintSelected1"), QStringLiteral("Pri&nt Selected "),

@@ -81,6 +81,12 @@ private:
     void ExporttovCardFile1Click();
     qint64 ExportvCardContacts(const QString &path);
 
+    // The server account and the sync (Uni_Main_Sync.cpp).
+    void ServerAccount1Click();
+    void Synchronize1Click();
+    bool AskServerAccount(bool passwordOnly);
+    void SynchronizeNow();
+
     // The printout (Uni_Main_Print.cpp).
     void PrintAll1Click();
     void PrintSelected1Click();

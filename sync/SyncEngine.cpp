@@ -1,0 +1,358 @@
+#include "sync/SyncEngine.h"
+
+#include "carddav/AddressBookClient.h"
+#include "carddav/DavError.h"
+#include "carddav/DavHref.h"
+#include "store/BulkTransaction.h"
+#include "store/CardUids.h"
+#include "store/ContactTable.h"
+#include "store/StaticQuery.h"
+#include "store/Uni_Function.h"
+#include "sync/SyncRows.h"
+#include "sync/ServerChanges.h"
+#include "sync/ServerWriter.h"
+#include "sync/SyncWork.h"
+
+#include <QHash>
+#include <QSet>
+
+struct SyncEngine::Phases {
+    Phases(const QString &connectionName, DavSession &session, SyncHooks syncHooks)
+        : connection(connectionName), state(connectionName), query(connectionName), account(state.Account()),
+          client(session, account.book), hooks(std::move(syncHooks)), writer(client, account, summary, syncedByHref)
+    {
+    }
+
+    SyncSummary Run();
+
+    // Phase 1: the contacts and what the last sync left of them.
+    void readHere();
+    // Phase 2 and 3: what changed on the server (ServerChanges); false when the person keeps
+    // the contacts of a server that suddenly lists none.
+    bool readServer();
+    void relinkMoved();
+    void countUnreadable(int cards);
+    // Phase 4: a plan for every contact that changed on either side.
+    void planSynced();
+    void planNewOnServer();
+    QString contactNamed(const QString &uid);
+    void planNewHere();
+    SyncWork &workFor(const QString &key, const QUrl &href);
+    // Phase 5 and 6: the server's side, then this side in one transaction.
+    void sendAll();
+    void apply(bool moveToken);
+    void applyOne(SyncWork &work);
+    bool rowUntouched(const SyncWork &work);
+    void writeRow(const SyncWork &work, const ContactValues &row);
+    void countSent(const SyncWork &work);
+    void progress(const QString &text) const
+    {
+        if (hooks.progress)
+            hooks.progress(text);
+    }
+
+    QString connection;
+    SyncState state;
+    StaticQuery query;
+    SyncAccount account;
+    AddressBookClient client;
+    SyncHooks hooks;
+    SyncSummary summary;
+    ServerWriter writer;
+
+    QHash<QString, ContactValues> rows;
+    QHash<QString, SyncedCard> synced;     // by contact key
+    QHash<QString, QString> syncedByHref;  // HrefKey to contact key
+    QString token;
+    bool tokenSafe = true;                 // every change listed was taken
+    QSet<QString> gone;                    // HrefKeys of synced cards the server no longer has
+    QHash<QString, FetchedCard> fetched;   // by HrefKey: new or changed on the server
+    QList<SyncWork> works;
+    QSet<QString> claimed;                 // contact keys a card of the server was matched to
+};
+
+SyncEngine::SyncEngine(const QString &connectionName, DavSession &session, SyncHooks hooks)
+    : m_phases(std::make_unique<Phases>(connectionName, session, std::move(hooks)))
+{
+}
+
+SyncEngine::~SyncEngine() = default;
+
+SyncSummary SyncEngine::Run()
+{
+    return m_phases->Run();
+}
+
+SyncSummary SyncEngine::Phases::Run()
+{
+    readHere();
+    if (!readServer()) {
+        summary.declined = true;
+        return summary;
+    }
+    relinkMoved();
+    planSynced();
+    planNewOnServer();
+    planNewHere();
+    try {
+        sendAll();
+    } catch (...) {
+        apply(false);
+        throw;
+    }
+    apply(tokenSafe);
+    return summary;
+}
+
+void SyncEngine::Phases::readHere()
+{
+    progress(QStringLiteral("Looking for changes"));
+    rows = SyncRows::ReadAll(connection);
+    for (SyncedCard &card : state.Cards()) {
+        syncedByHref.insert(HrefKey(card.href), card.key);
+        synced.insert(card.key, std::move(card));
+    }
+}
+
+bool SyncEngine::Phases::readServer()
+{
+    QHash<QString, QString> versions;
+    for (const SyncedCard &card : std::as_const(synced))
+        versions.insert(HrefKey(card.href), card.etag);
+    ServerChanges changes(client, account, std::move(versions), [this](const QString &text) { progress(text); });
+    changes.Read();
+    if (changes.Emptied() && !(hooks.confirmEmptied && hooks.confirmEmptied(int(synced.size()))))
+        return false;
+    changes.Fetch();
+    token = changes.token;
+    summary.unreadable += changes.unreadable;
+    tokenSafe = tokenSafe && changes.tokenSafe;
+    gone = std::move(changes.gone);
+    fetched = std::move(changes.fetched);
+    return true;
+}
+
+// A synced card gone from its href while a card with its UID came under another name
+// (another client renamed it, or the server was rebuilt) is the same contact: it follows the
+// card, so that it is neither deleted nor doubled.
+void SyncEngine::Phases::relinkMoved()
+{
+    QHash<QString, QString> goneByUid;
+    for (const QString &href : std::as_const(gone)) {
+        const SyncedCard &card = synced[syncedByHref.value(href)];
+        if (!card.uid.isEmpty())
+            goneByUid.insert(card.uid, card.key);
+    }
+    for (auto card = fetched.cbegin(); card != fetched.cend() && !goneByUid.isEmpty(); ++card) {
+        if (syncedByHref.contains(card.key()))
+            continue;
+        const QString key = goneByUid.take(ViewCard(card->data).uid);
+        if (key.isEmpty())
+            continue;
+        SyncedCard &moved = synced[key];
+        gone.remove(HrefKey(moved.href));
+        syncedByHref.remove(HrefKey(moved.href));
+        moved.href = card->href;
+        syncedByHref.insert(card.key(), key);
+    }
+}
+
+// A card that cannot be read is asked for again by the next sync, from the same token: the
+// summary says so each time until it reads (the server's copy mended, or a newer Pelmora).
+void SyncEngine::Phases::countUnreadable(int cards)
+{
+    summary.unreadable += cards;
+    tokenSafe = tokenSafe && cards == 0;
+}
+
+SyncWork &SyncEngine::Phases::workFor(const QString &key, const QUrl &href)
+{
+    works.append(SyncWork());
+    SyncWork &work = works.last();
+    work.key = key;
+    work.href = href;
+    const auto row = rows.constFind(key);
+    if (!key.isEmpty() && row != rows.cend()) {
+        work.states.here = *row;
+        work.rowFingerprint = SyncRows::Fingerprint(*row);
+    }
+    return work;
+}
+
+// The synced contacts that changed on either side, with the server's copy at the last
+// sync as their common ground.
+void SyncEngine::Phases::planSynced()
+{
+    for (const SyncedCard &card : std::as_const(synced)) {
+        const QString href = HrefKey(card.href);
+        const auto row = rows.constFind(card.key);
+        const bool hereChanged = row == rows.cend() || SyncRows::Fingerprint(*row) != card.fingerprint;
+        const auto server = fetched.constFind(href);
+        const CardView serverCard = server != fetched.cend() ? ViewCard(server->data) : CardView();
+        const bool serverChanged = serverCard.readable;
+        countUnreadable(server != fetched.cend() && !serverChanged ? 1 : 0);
+        if (!hereChanged && !serverChanged && !gone.contains(href))
+            continue;
+        SyncWork &work = workFor(card.key, card.href);
+        work.etag = card.etag;
+        work.states.hereChanged = hereChanged;
+        work.baseCopy = state.CardCopy(card.key);
+        work.states.base = ViewCard(work.baseCopy);
+        if (gone.contains(href)) {
+            work.states.server = ServerNow::Gone;
+        } else if (serverChanged) {
+            work.states.server = ServerNow::Changed;
+            work.states.serverCard = serverCard;
+            work.serverCopy = server->data;
+            work.etag = server->etag;
+        }
+        work.plan = Decide(work.states);
+    }
+}
+
+// Cards new on the server: a card whose UID names a contact here that is not synced yet
+// (written by Pelmora, or imported from a file) becomes that contact, others new contacts.
+// A card whose contact another card already stands for is a second copy of it on the
+// server (a server that takes a UID twice, and a phone that imported Pelmora's export): it
+// is left out and told, never made a second contact here.
+void SyncEngine::Phases::planNewOnServer()
+{
+    QSet<QString> newUids;
+    for (auto card = fetched.cbegin(); card != fetched.cend(); ++card) {
+        if (syncedByHref.contains(card.key()))
+            continue;
+        const CardView view = ViewCard(card->data);
+        if (!view.readable) {
+            countUnreadable(1);
+            continue;
+        }
+        const QString key = contactNamed(view.uid);
+        if (synced.contains(key) || claimed.contains(key) || (!view.uid.isEmpty() && newUids.contains(view.uid))) {
+            ++summary.doubled;
+            tokenSafe = false; // told again by every sync until the server holds one copy
+            continue;
+        }
+        if (!view.uid.isEmpty())
+            newUids.insert(view.uid);
+        if (!key.isEmpty())
+            claimed.insert(key);
+        SyncWork &work = workFor(key, card->href);
+        work.etag = card->etag;
+        work.states.server = ServerNow::Changed;
+        work.states.serverCard = view;
+        work.serverCopy = card->data;
+        work.plan = Decide(work.states);
+    }
+}
+
+// The contact a card's UID names: Pelmora's own urn:uuid:KEY, or the contact a card of that
+// UID became before (imported from a file, or synced with an account before this one).
+QString SyncEngine::Phases::contactNamed(const QString &uid)
+{
+    if (uid.isEmpty())
+        return {};
+    const auto known = [this](const QString &key) { return rows.contains(key) || synced.contains(key); };
+    for (const QString &key : ContactKeysOfUid(uid)) {
+        if (known(key))
+            return key;
+    }
+    const QString remembered = CardUids::ContactOf(query, uid);
+    return known(remembered) ? remembered : QString();
+}
+
+// Contacts never synced: each is sent once, under its UID's name.
+void SyncEngine::Phases::planNewHere()
+{
+    for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
+        if (synced.contains(row.key()) || claimed.contains(row.key()))
+            continue;
+        SyncWork &work = workFor(row.key(), client.NewCardUrl(ServerWriter::UidOf(row.key())));
+        work.states.server = ServerNow::Gone;
+        work.plan = Decide(work.states);
+    }
+}
+
+// The contacts that need nothing of the server are done at once; then each write, and the
+// server's copies of the cards written.
+void SyncEngine::Phases::sendAll()
+{
+    QList<SyncWork *> sending;
+    for (SyncWork &work : works) {
+        if (work.plan.send == ContactPlan::Send::Nothing)
+            writer.Keep(work);
+        else
+            sending << &work;
+    }
+    for (qsizetype i = 0; i < sending.size(); ++i) {
+        progress(CountedStep("Sending", i, sending.size()));
+        writer.Send(*sending.at(i));
+    }
+    progress(QStringLiteral("Reading back the cards sent"));
+    writer.ReadBack(sending);
+}
+
+// Everything this side takes from the sync, in one transaction: a crash at any moment
+// leaves the file before or after it.
+void SyncEngine::Phases::apply(bool moveToken)
+{
+    progress(QStringLiteral("Saving the contacts"));
+    BulkTransaction transaction(connection);
+    for (SyncWork &work : works) {
+        if (work.done)
+            applyOne(work);
+    }
+    if (moveToken)
+        state.StoreToken(token);
+    transaction.Commit();
+}
+
+// A row another program changed while the sync ran is left as it is now: its change is
+// found next time. The server's side of it is stored all the same when it was written.
+void SyncEngine::Phases::applyOne(SyncWork &work)
+{
+    const ContactPlan &plan = work.plan;
+    const bool newKey = work.key.isEmpty();
+    if (newKey)
+        work.key = NewContactKey();
+    const bool untouched = newKey || plan.here == ContactPlan::Here::Keep || rowUntouched(work);
+    countSent(work);
+    if (!untouched && !work.written)
+        return;
+    summary.conflicts += plan.conflicts.isEmpty() ? 0 : 1;
+    if (plan.forget) {
+        state.ForgetCard(work.key);
+    } else {
+        const CardView view = ViewCard(work.finalCopy);
+        if (untouched && plan.here == ContactPlan::Here::Write)
+            writeRow(work, view.row);
+        state.StoreCard({work.key, work.href, work.finalEtag, view.uid, SyncRows::Fingerprint(view.row)},
+                        work.finalCopy);
+    }
+    if (untouched && plan.here == ContactPlan::Here::Delete) {
+        SyncRows::Delete(query, work.key);
+        ++summary.deleted;
+    }
+}
+
+// Whether the row is still as the sync read it.
+bool SyncEngine::Phases::rowUntouched(const SyncWork &work)
+{
+    const ContactValues now = SyncRows::Read(query, work.key);
+    return (now.isEmpty() ? QByteArray() : SyncRows::Fingerprint(now)) == work.rowFingerprint;
+}
+
+// The row takes what the server's copy holds; a contact counts as received when that
+// changes it.
+void SyncEngine::Phases::writeRow(const SyncWork &work, const ContactValues &row)
+{
+    if (work.states.here && SameFields(*work.states.here, row))
+        return;
+    SyncRows::Write(query, work.key, row);
+    summary.received += work.states.server == ServerNow::Changed ? 1 : 0;
+}
+
+void SyncEngine::Phases::countSent(const SyncWork &work)
+{
+    summary.sent += work.written ? 1 : 0;
+    summary.deleted += work.plan.send == ContactPlan::Send::Delete ? 1 : 0;
+}

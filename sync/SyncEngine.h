@@ -1,0 +1,44 @@
+#pragma once
+
+#include "sync/SyncState.h"
+#include "sync/SyncSummary.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class DavSession;
+
+// What a sync asks of the person while it runs.
+struct SyncHooks {
+    // What it does now, in words ("Receiving 1,200 of 10,000 contacts").
+    std::function<void(const QString &)> progress;
+    // The server's address book lists no cards, while this many contacts came from it:
+    // true deletes them here too. Without an answer nothing is deleted.
+    std::function<bool(int synced)> confirmEmptied;
+};
+
+// One two-way sync of the contacts in contacts.dat with the account's address book, in
+// fixed phases: what changed here (each row against the fingerprint the last sync left),
+// what changed on the server (from the sync token, or a full listing), the changed cards
+// fetched, a plan for each contact (Decide), the server's cards written, and everything
+// that applies here written in one transaction with the new token.
+//
+// A failure part-way (the connection, a timeout, Cancel, the server's refusal) keeps what
+// is consistent: the contacts whose server side is done are applied, the token is not
+// moved, and the next sync takes up the rest without doubling anything. Throws DavError or
+// DatabaseError; a contact the server refuses alone (too large, a UID it holds elsewhere)
+// is told in the summary and left for the next sync.
+class SyncEngine {
+public:
+    SyncEngine(const QString &connectionName, DavSession &session, SyncHooks hooks = {});
+    ~SyncEngine();
+    SyncEngine(const SyncEngine &) = delete;
+    SyncEngine &operator=(const SyncEngine &) = delete;
+
+    SyncSummary Run();
+
+private:
+    struct Phases;
+    std::unique_ptr<Phases> m_phases;
+};

@@ -1,0 +1,191 @@
+#include "ui/sync/Uni_ServerAccount.h"
+
+#include "carddav/DavError.h"
+#include "carddav/DavHref.h"
+#include "carddav/DavSession.h"
+#include "controls/Controls.h"
+#include "desktop/ErrorReport.h"
+#include "desktop/Look.h"
+#include "skin/FormSkin.h"
+#include "store/Uni_DM.h"
+#include "sync/PasswordStore.h"
+#include "sync/SyncState.h"
+#include "ui/ContactForm.h"
+#include "ui/FormBuilder.h"
+#include "ui/ShowModal.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScopedValueRollback>
+
+using namespace FormBuilder;
+
+Tfrm_ServerAccount *frm_ServerAccount = nullptr;
+
+namespace {
+constexpr int ClientWidth = 330;
+constexpr int ClientHeight = 250;
+const QString NewBookName = QStringLiteral("Pelmora");
+
+QLineEdit *addField(QWidget *form, const char *name, const QString &caption, int top)
+{
+    auto *field = new QLineEdit(form);
+    field->setObjectName(QLatin1String(name));
+    field->setGeometry(80, top, 240, 21);
+    AddLabel(form, caption, QPoint(8, top + 4))->setBuddy(field);
+    return field;
+}
+
+// Only what the version field names is taken; a server that says it takes 4.0 alone gets 4.0.
+QString versionFor(const AddressBookInfo &book)
+{
+    const bool onlyFour = !book.vcardVersions.isEmpty() && !book.vcardVersions.contains(QStringLiteral("3.0"))
+        && book.vcardVersions.contains(QStringLiteral("4.0"));
+    return onlyFour ? QStringLiteral("4.0") : QStringLiteral("3.0");
+}
+} // namespace
+
+Tfrm_ServerAccount::Tfrm_ServerAccount(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | FixedBorderHints)
+{
+    setObjectName(QStringLiteral("frm_ServerAccount"));
+    setWindowTitle(QStringLiteral("Server Account"));
+    setFixedSize(ClientWidth, ClientHeight);
+    createFields();
+    createBooks();
+    btnOK = new TBitBtn(QStringLiteral("OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setGeometry(164, 218, 75, 25);
+    btnOK->setDefault(true);
+    btnCancel = new TBitBtn(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setGeometry(246, 218, 75, 25);
+    connect(btnOK, &QPushButton::clicked, this, Guarded(this, &Tfrm_ServerAccount::btnOKClick));
+    connect(btnCancel, &QPushButton::clicked, this, Guarded(this, &Tfrm_ServerAccount::btnCancelClick));
+    AddFormSkin(this);
+    edtServer->setFocus();
+    CentreOnDesktop(this);
+}
+
+void Tfrm_ServerAccount::createFields()
+{
+    edtServer = addField(this, "edtServer", QStringLiteral("Server:"), 10);
+    edtServer->setPlaceholderText(QStringLiteral("dav.example.org"));
+    edtUser = addField(this, "edtUser", QStringLiteral("User name:"), 37);
+    edtPassword = addField(this, "edtPassword", QStringLiteral("Password:"), 64);
+    edtPassword->setEchoMode(QLineEdit::Password);
+    chkRemember = new QCheckBox(QStringLiteral("Remember password"), this);
+    chkRemember->setObjectName(QStringLiteral("chkRemember"));
+    chkRemember->setGeometry(80, 91, 240, 18);
+}
+
+// The address books to choose from, shown only when the server offers several.
+void Tfrm_ServerAccount::createBooks()
+{
+    lblBooks = AddLabel(this, QStringLiteral("Address books on the server:"), QPoint(80, 113));
+    lblBooks->setObjectName(QStringLiteral("lblBooks"));
+    lstBooks = new QListWidget(this);
+    lstBooks->setObjectName(QStringLiteral("lstBooks"));
+    lstBooks->setGeometry(80, 129, 240, 48);
+    lblBooks->setBuddy(lstBooks);
+    lblBooks->hide();
+    lstBooks->hide();
+    lblMessage = new QLabel(this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setTextFormat(Qt::PlainText);
+    lblMessage->setWordWrap(true);
+    lblMessage->setGeometry(8, 180, 314, 34);
+}
+
+void Tfrm_ServerAccount::LoadAccount()
+{
+    const SyncAccount account = SyncState(DM_Main->connectionName()).Account();
+    if (!account.IsSet())
+        return;
+    edtServer->setText(account.server.toString());
+    edtUser->setText(account.user);
+    edtPassword->setFocus();
+}
+
+void Tfrm_ServerAccount::btnOKClick()
+{
+    const QScopedValueRollback<DavSession *> keep(m_connecting);
+    btnOK->setEnabled(false);
+    say(QStringLiteral("Connecting..."));
+    try {
+        connectAndStore();
+    } catch (const DavError &error) {
+        say(error.message());
+    }
+    btnOK->setEnabled(true);
+}
+
+// Cancel while OK waits for the server stops the waiting; otherwise it closes the dialog.
+void Tfrm_ServerAccount::btnCancelClick()
+{
+    if (m_connecting)
+        m_connecting->Cancel();
+    else
+        reject();
+}
+
+void Tfrm_ServerAccount::connectAndStore()
+{
+    const QUrl server = ServerUrl(edtServer->text().trimmed());
+    DavSession session({edtUser->text(), edtPassword->text()});
+    m_connecting = &session;
+    const QListWidgetItem *chosen = lstBooks->isVisible() ? lstBooks->currentItem() : nullptr;
+    if (chosen) {
+        store(server, m_books.at(lstBooks->row(chosen)));
+        return;
+    }
+    m_books = discover(session, server);
+    if (m_books.size() == 1) {
+        store(server, m_books.first());
+        return;
+    }
+    lstBooks->clear();
+    for (const AddressBookInfo &book : m_books)
+        lstBooks->addItem(book.displayName);
+    lblBooks->show();
+    lstBooks->show();
+    lstBooks->setFocus();
+    say(QStringLiteral("The server offers several address books: choose one and press OK."));
+}
+
+// The books of the account; a new one named Pelmora where it has none.
+QList<AddressBookInfo> Tfrm_ServerAccount::discover(DavSession &session, const QUrl &server)
+{
+    const DiscoveryResult found = DiscoverAddressBooks(session, server);
+    if (!found.books.isEmpty())
+        return found.books;
+    return {CreateAddressBook(session, found.home, NewBookName)};
+}
+
+// The account replaces the one before; that one's password is forgotten with it.
+void Tfrm_ServerAccount::store(const QUrl &server, const AddressBookInfo &book)
+{
+    SyncState state(DM_Main->connectionName());
+    const SyncAccount former = state.Account();
+    const QString password = PasswordStore::AccountName(edtUser->text(), server.toString());
+    state.SetAccount({server, edtUser->text(), book.url, QString(), versionFor(book), book.syncCollection});
+    const QString formerPassword = PasswordStore::AccountName(former.user, former.server.toString());
+    if (former.IsSet() && formerPassword != password)
+        PasswordStore::Forget(formerPassword);
+    PasswordStore::Keep(password, edtPassword->text(), chkRemember->isChecked());
+    done(mrOk);
+}
+
+void Tfrm_ServerAccount::say(const QString &sentence)
+{
+    lblMessage->setText(sentence);
+}
+
+void Tfrm_ServerAccount::reject()
+{
+    if (m_connecting)
+        m_connecting->Cancel();
+    done(mrCancel);
+}
