@@ -57,7 +57,6 @@ protected:
         }
         return rows;
     }
-    BoxRecorder::Box LastBox() const { return boxes.boxes.value(boxes.boxes.size() - 1); }
 
     QTemporaryDir files;
     FileDialogScript dialogs;

@@ -138,6 +138,7 @@ TEST_F(ScriptedFaultsTest, EachRefusedWriteIsReportedAsItsKind)
             EXPECT_EQ(error.href(), CardAt("first.vcf"));
         }
     }
+    ASSERT_FALSE(server.Requests().isEmpty());
     EXPECT_EQ(server.Requests().last().headers.value("if-none-match"), "*");
 }
 

@@ -207,9 +207,10 @@ TEST_F(CupsPrintTest, PrintSelectedPutsTheDisplayedContactOnTheDefaultPrinter)
     EXPECT_TRUE(boxes.boxes.isEmpty());
     const QList<QStringList> printed = PdfPageLines(pdf);
     ASSERT_EQ(printed.size(), 1);
-    EXPECT_EQ(printed.first().mid(0, 3), QStringList({"Contacts", "Name:Contact 7", "Address:7 Main Street"}));
-    EXPECT_EQ(printed.first().last(), QString::fromUtf8("Notes:Grüße 7"));
-    EXPECT_EQ(printed.first().size(), 1 + 14);
+    const QStringList &lines = printed.first();
+    EXPECT_EQ(lines.mid(0, 3), QStringList({"Contacts", "Name:Contact 7", "Address:7 Main Street"}));
+    ASSERT_EQ(lines.size(), 1 + 14);
+    EXPECT_EQ(lines.last(), QString::fromUtf8("Notes:Grüße 7"));
 }
 
 // The default printer is looked up at every printout, and the printout is laid out on its
@@ -289,7 +290,9 @@ TEST_F(CupsPrintTest, ANameInChineseWithAnEmojiPrintsEveryCharacter)
     window = std::make_unique<Tfrm_Main>(folder.Folder());
     window->findChild<QLineEdit *>(QStringLiteral("edtSearch"))->setText(name);
     const QString pdf = Print("PrintSelected1");
-    ASSERT_EQ(record.Texts().at(1), "    Name:" + name);
+    const QStringList drawn = record.Texts();
+    ASSERT_GE(drawn.size(), 2);
+    ASSERT_EQ(drawn.at(1), "    Name:" + name);
     const QStringList printed = PdfPageLines(pdf).value(0);
     ASSERT_GE(printed.size(), 2);
     EXPECT_TRUE(printed.at(1).startsWith(QString::fromUtf8("Name:张伟 佐藤 김민준"))) << printed.at(1).toStdString();

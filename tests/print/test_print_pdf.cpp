@@ -64,6 +64,7 @@ TEST(PainterSurfaceTest, PrintsTextOfAnyScriptIntoAPdfWithinThePrintableArea)
     }
     EXPECT_EQ(drawn, values.join(QString()).remove(QRegularExpression(QStringLiteral("[\t\n\f\r]"))));
     // 12 points at 1200 dots per inch: an em of 200 dots, the line a little more.
+    ASSERT_GE(record.texts.size(), 2);
     const int lineAdvance = record.texts.at(1).at.y() - record.texts.at(0).at.y();
     EXPECT_GT(lineAdvance, 200);
     EXPECT_LT(lineAdvance, 270);

@@ -138,7 +138,15 @@ public:
         }
     }
     bool Empty() const { return m_waiting.isEmpty(); }
-    QString Take() { return m_waiting.takeFirst(); }
+    // A key taken where none waits fails the test rather than crashing it.
+    QString Take()
+    {
+        if (m_waiting.isEmpty()) {
+            ADD_FAILURE() << "a key was taken where none waited";
+            return QString();
+        }
+        return m_waiting.takeFirst();
+    }
 
 private:
     int m_failAfter;

@@ -97,6 +97,7 @@ TEST(ContactRows, LeavesTheFileFreeBetweenPiecesAndPassesOverWhatWasDeleted)
         const QStringList all = EngineKeys(folder, order == ContactRows::ByName
                                                        ? "select pkcontact from contacts order by contactname"
                                                        : "select pkcontact from contacts not indexed");
+        ASSERT_EQ(all.size(), 700) << order;
         const QString deleted = all.at(650);
         const auto module = OpenDataModule(folder);
         ContactRows rows(DM_Main->connectionName(), order);

@@ -115,8 +115,9 @@ TEST_F(ContactCommandsTest, EditWhoseLoadFailsIsReportedOnceAndOpensNoEditor)
     EXPECT_EQ(editor.shown, nullptr);
     EXPECT_EQ(frm_ContactInfo, nullptr);
     folder.Exec(QStringLiteral("alter table elsewhere rename to contacts"));
-    EXPECT_EQ(folder.Rows().size(), 3);
-    EXPECT_EQ(folder.Rows().at(1).value(QStringLiteral("contactname")), QStringLiteral("Dan"));
+    const QList<Row> rows = folder.Rows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows.at(1).value(QStringLiteral("contactname")), QStringLiteral("Dan"));
 }
 
 TEST_F(ContactCommandsTest, AContactDeletedWhileItIsEditedCanBeSavedAsANewOne)
@@ -204,7 +205,7 @@ TEST_F(ContactCommandsTest, AFailedDeleteIsReportedAndTheListStays)
     Pick(QStringLiteral("Dan"));
     folder.Exec(QStringLiteral("create trigger refuse before delete on contacts begin select raise(abort, 'kept by a trigger'); end"));
     Find<QAction>("DeleteContact1")->trigger();
-    EXPECT_EQ(boxes.Texts().last(), QStringLiteral("kept by a trigger."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("kept by a trigger."));
     EXPECT_EQ(ListedNames(), QStringList({"Bea", "Dan", "Fay"}));
     EXPECT_EQ(List()->ItemIndex(), 1);
 }

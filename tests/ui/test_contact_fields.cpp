@@ -76,8 +76,9 @@ TEST_F(ContactFieldsTest, EachFieldShowsLoadsAndStoresItsOwnColumn)
         Press(shown, "btnOK");
     };
     Find<QAction>("DEditContact1")->trigger();
-    ASSERT_EQ(folder.Rows().size(), 1);
-    const Row stored = folder.Rows().first();
+    const QList<Row> rows = folder.Rows();
+    ASSERT_EQ(rows.size(), 1);
+    const Row &stored = rows.first();
     for (const auto &pair : FieldColumns)
         EXPECT_EQ(stored.value(QString::fromLatin1(pair.column)), QStringLiteral("now %1").arg(QLatin1String(pair.column)))
             << "stored from " << pair.field;

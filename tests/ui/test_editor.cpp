@@ -478,8 +478,9 @@ TEST_F(EditorTest, AFailedInsertKeepsTheInputAndTheNextOkUsesANewKey)
     Press(editor.get(), "btnOK");
     EXPECT_EQ(editor->result(), mrOk);
     EXPECT_NE(editor->ContactKey, firstKey);
-    ASSERT_EQ(folder.Rows().size(), 1);
-    EXPECT_EQ(folder.Rows().first().value(QStringLiteral("pkcontact")), editor->ContactKey);
+    const QList<Row> rows = folder.Rows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().value(QStringLiteral("pkcontact")), editor->ContactKey);
 }
 
 TEST_F(EditorTest, CancelEscapeAndTheCloseBoxStoreNothing)

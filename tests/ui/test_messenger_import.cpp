@@ -174,6 +174,7 @@ TEST_F(MessengerImportTest, AFailurePartWayKeepsTheEarlierRowsSkipsTheReloadAndI
     EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("The messenger went away.")}));
     EXPECT_EQ(boxes.At(0).kind, BoxKind::ErrorReport);
     EXPECT_EQ(boxes.At(0).caption, QStringLiteral("Pelmora"));
+    ASSERT_FALSE(script.calls.isEmpty());
     EXPECT_EQ(script.calls.last(), QStringLiteral("Item(2)"));
     EXPECT_TRUE(ListedNames().isEmpty()) << "the list is not reloaded";
     EXPECT_EQ(script.alive, 0) << "every object is released, also after a failure";
@@ -244,6 +245,7 @@ TEST_F(MessengerImportTest, AFailingInsertEndsTheImportWithTheEnginesMessage)
     folder.Exec(QStringLiteral("drop table contacts"));
     Import();
     EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("no such table: contacts.")}));
+    ASSERT_FALSE(script.calls.isEmpty());
     EXPECT_EQ(script.calls.last(), QStringLiteral("[0].get_PhoneNumber(1)")) << "no contact is read after it";
     EXPECT_EQ(script.alive, 0);
 }

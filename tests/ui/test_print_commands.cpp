@@ -75,6 +75,7 @@ TEST_F(PrintCommandsTest, PrintAllPrintsEveryContactInTableOrderWhileTheListIsSo
     EXPECT_EQ(printer.record.jobsEnded, 1);
     // An empty line after the heading and after each block; text lines advance by 22.
     const QList<PrintRecord::Text> &texts = printer.record.texts;
+    ASSERT_GE(texts.size(), 14);
     EXPECT_EQ(texts.at(1).at, QPoint(0, 22 + 20)) << "the first name";
     EXPECT_EQ(texts.at(13).at, QPoint(0, 42 + 12 * 22 + 20)) << "the second name";
     EXPECT_TRUE(boxes.boxes.isEmpty());
@@ -168,9 +169,12 @@ TEST_F(PrintCommandsTest, ABlockThatDoesNotFitGoesOnOnTheNextPage)
     Item("PrintAll1")->trigger();
     const QStringList all = QStringList{Heading} + Block(ann) + Block(bob);
     ASSERT_EQ(printer.record.pages, 2);
-    EXPECT_EQ(printer.record.PageTexts().at(0), all.mid(0, 19));
-    EXPECT_EQ(printer.record.PageTexts().at(1), all.mid(19));
-    EXPECT_EQ(printer.record.PageTexts().at(1).first(), Labels.at(6) + bob.value("biz2"));
+    const QList<QStringList> pages = printer.record.PageTexts();
+    EXPECT_EQ(pages.at(0), all.mid(0, 19));
+    EXPECT_EQ(pages.at(1), all.mid(19));
+    ASSERT_FALSE(pages.at(1).isEmpty());
+    EXPECT_EQ(pages.at(1).first(), Labels.at(6) + bob.value("biz2"));
+    ASSERT_GE(printer.record.texts.size(), 20);
     EXPECT_EQ(printer.record.texts.at(19).at, QPoint(0, 0));
 }
 

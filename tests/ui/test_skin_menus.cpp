@@ -47,12 +47,16 @@ TEST_F(SkinnedMenusTest, TheSkinMeasuresEveryItemOfTheMainMenu)
     EXPECT_EQ(add.height(), std::max(captionHeight, 16 + 6)) << "icon items";
     EXPECT_EQ(contacts->actionGeometry(Item("GotoWebSite1")).height(), std::max(captionHeight, 18))
         << "items without icon";
-    EXPECT_EQ(contacts->actionGeometry(contacts->actions().at(3)).height(), 4) << "a separator";
-    EXPECT_EQ(contacts->height(), contacts->actionGeometry(contacts->actions().last()).bottom() + 1 + 3);
+    const QList<QAction *> items = contacts->actions();
+    ASSERT_GE(items.size(), 4);
+    EXPECT_EQ(contacts->actionGeometry(items.at(3)).height(), 4) << "a separator";
+    EXPECT_EQ(contacts->height(), contacts->actionGeometry(items.last()).bottom() + 1 + 3);
     contacts->hide();
 
     QMenuBar *bar = window->menuBar();
-    const QRect file = bar->actionGeometry(bar->actions().first());
+    const QList<QAction *> menus = bar->actions();
+    ASSERT_FALSE(menus.isEmpty());
+    const QRect file = bar->actionGeometry(menus.first());
     EXPECT_EQ(file.height(), captionHeight);
     EXPECT_EQ(bar->height(), captionHeight);
 }
@@ -111,7 +115,9 @@ TEST_F(SkinnedMenusTest, TurningTheSkinOffGivesTheFrameworksMenusBack)
     EXPECT_NE(PixelOf(shot, shot.width() - 1, shot.height() / 2), Rgb{ShadowLine});
     contacts->popup(QPoint(100, 100));
     QApplication::processEvents();
-    EXPECT_NE(contacts->actionGeometry(contacts->actions().at(3)).height(), 4) << "the framework measures";
+    const QList<QAction *> items = contacts->actions();
+    ASSERT_GE(items.size(), 4);
+    EXPECT_NE(contacts->actionGeometry(items.at(3)).height(), 4) << "the framework measures";
     contacts->hide();
 
     Skin()->SetActive(true);

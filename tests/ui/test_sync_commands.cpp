@@ -116,7 +116,7 @@ TEST_F(SyncCommandsTest, SynchronizeWithoutAnAccountAsksForItMakesPelmoraAndSays
     // The password stays known for the run: the next sync asks for nothing.
     Item("Synchronize1")->trigger();
     EXPECT_EQ(dialogs.size(), 1);
-    EXPECT_EQ(boxes.Texts().last(), QStringLiteral("Sent 0, received 0, deleted 0."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Sent 0, received 0, deleted 0."));
 }
 
 TEST_F(SyncCommandsTest, APasswordTheServerNoLongerTakesIsAskedForAgainAndTheSyncThenRuns)
@@ -158,7 +158,7 @@ TEST_F(SyncCommandsTest, AnotherAccountReplacesTheFirstTheContactsStayAndGoToThe
     EXPECT_TRUE(SyncState(module.connectionName()).Cards().isEmpty());
     EXPECT_EQ(ListedNames(), QStringList({QStringLiteral("Anna Berg"), QStringLiteral("Bert Lind")}));
     Item("Synchronize1")->trigger();
-    EXPECT_EQ(boxes.Texts().last(), QStringLiteral("Sent 2, received 0, deleted 0."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Sent 2, received 0, deleted 0."));
     EXPECT_EQ(ListedNames(), QStringList({QStringLiteral("Anna Berg"), QStringLiteral("Bert Lind")}));
 }
 

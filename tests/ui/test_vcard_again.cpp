@@ -51,10 +51,10 @@ TEST_F(VCardAgainTest, TheSameFileTwiceAddsOnlyWhatHasNoUid)
                                                   + Card("UID:4F1E2D3C-0000-4000-8000-00000000ABCD\r\nFN:Cy\r\n")
                                                   + Card("FN:No uid\r\n"));
     Import(path);
-    EXPECT_EQ(LastBox().text, QStringLiteral("Imported 4 contacts."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Imported 4 contacts."));
     Import(path);
     EXPECT_TRUE(Questions().isEmpty());
-    EXPECT_EQ(LastBox().text, QStringLiteral("Imported 4 contacts: 1 added, 3 unchanged."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Imported 4 contacts: 1 added, 3 unchanged."));
     EXPECT_EQ(Names(), QStringList({"Ann", "Bob", "Cy", "No uid", "No uid"}));
 }
 
@@ -100,7 +100,7 @@ TEST_F(VCardAgainTest, ContactsChangedInTheFileAreReplacedOnlyWhenThePersonSaysY
         boxes.answers = {c.answer};
         Import(FilePath("contacts.vcf"));
         EXPECT_EQ(Questions(), QStringList{c.question}) << c.what;
-        EXPECT_EQ(LastBox().text, c.summary) << c.what;
+        EXPECT_EQ(boxes.Last().text, c.summary) << c.what;
         const QMap<QString, Row> rows = RowsByName();
         ASSERT_EQ(rows.size(), 3) << c.what;
         const bool yes = c.answer == IDYES;
@@ -121,10 +121,10 @@ TEST_F(VCardAgainTest, AnImportThatFailedPartWayAddsOnlyTheRestTheSecondTime)
     const QString path = Written("four.vcf", Card("UID:a\r\nFN:Ann\r\n") + Card("UID:b\r\nFN:Bob\r\n")
                                                  + Card("UID:c\r\nFN:Boom\r\n") + Card("UID:d\r\nFN:Cy\r\n"));
     Import(path);
-    EXPECT_EQ(LastBox().text, QStringLiteral("refused.\n2 contacts were imported before it."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("refused.\n2 contacts were imported before it."));
     folder.Exec(QStringLiteral("drop trigger refuse"));
     Import(path);
-    EXPECT_EQ(LastBox().text, QStringLiteral("Imported 4 contacts: 2 added, 2 unchanged."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Imported 4 contacts: 2 added, 2 unchanged."));
     EXPECT_EQ(Names(), QStringList({"Ann", "Bob", "Boom", "Cy"}));
 }
 
@@ -154,7 +154,7 @@ TEST_F(VCardAgainTest, AnImportKilledPartWayBringsEveryCardOnceTheSecondTime)
     ASSERT_LT(stored, Cards);
 
     Import(path);
-    EXPECT_EQ(LastBox().text,
+    EXPECT_EQ(boxes.Last().text,
               QStringLiteral("Imported %1 contacts: %2 added, %3 unchanged.").arg(Cards).arg(Cards - stored).arg(stored));
     const QStringList names = Names();
     EXPECT_EQ(names.size(), Cards);
@@ -172,7 +172,7 @@ TEST_F(VCardAgainTest, AnotherProgramWritingBesideTheImportGetsInAgainAndAgain)
     const qint64 start = other.Now();
     Import(path);
     const qint64 end = other.Now();
-    EXPECT_EQ(LastBox().text, QStringLiteral("Imported %1 contacts.").arg(Cards));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Imported %1 contacts.").arg(Cards));
     EXPECT_EQ(other.Failures(), 0);
     EXPECT_GE(other.WritesBetween(start, end), int((end - start) / 1000)) << "the import took " << end - start << " ms";
     EXPECT_GE(other.WritesBetween(start, end), 2);

@@ -61,8 +61,8 @@ TEST_F(VCardCommandTest, ImportTakesEveryReadableCardOfEachVersionAndShowsTheFir
     EXPECT_EQ(Field("edtName"), hans);
     EXPECT_EQ(Panel(Tfrm_Main::PanelRecord), QStringLiteral("Record 3"));
     EXPECT_EQ(Panel(Tfrm_Main::PanelContactCount), QStringLiteral("4 Contacts"));
-    EXPECT_EQ(LastBox().kind, BoxKind::Info);
-    EXPECT_EQ(LastBox().text, QStringLiteral("Imported 3 contacts.\n1 card could not be read: line 13."));
+    EXPECT_EQ(boxes.Last().kind, BoxKind::Info);
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Imported 3 contacts.\n1 card could not be read: line 13."));
 }
 
 TEST_F(VCardCommandTest, ACancelledDialogDoesNothing)
@@ -98,8 +98,8 @@ TEST_F(VCardCommandTest, TheSummaryNamesWhatCouldNotBeTaken)
     for (const auto &[file, summary, names] : cases) {
         folder.Exec(QStringLiteral("delete from contacts"));
         Import(Written("case.vcf", file));
-        EXPECT_EQ(LastBox().kind, BoxKind::Info);
-        EXPECT_EQ(LastBox().text, summary);
+        EXPECT_EQ(boxes.Last().kind, BoxKind::Info);
+        EXPECT_EQ(boxes.Last().text, summary);
         EXPECT_EQ(RowsByName().keys(), names) << summary.toStdString();
     }
 }
@@ -133,8 +133,8 @@ TEST_F(VCardCommandTest, AFileThatIsNoVCardStoresNothing)
     Open();
     for (const auto &[path, report] : cases) {
         Import(path);
-        EXPECT_EQ(LastBox().kind, BoxKind::ErrorReport);
-        EXPECT_EQ(LastBox().text, report);
+        EXPECT_EQ(boxes.Last().kind, BoxKind::ErrorReport);
+        EXPECT_EQ(boxes.Last().text, report);
         EXPECT_EQ(folder.Rows().size(), 1);
     }
     EXPECT_EQ(ListedNames(), QStringList({"Ann"}));
@@ -148,8 +148,8 @@ TEST_F(VCardCommandTest, AFailurePartWayKeepsTheContactsBeforeIt)
     Open();
     Import(Written("three.vcf", Card("3.0", "FN:Ann\r\n") + Card("3.0", "FN:Bob\r\n") + Card("3.0", "FN:Boom\r\n")
                                     + Card("3.0", "FN:Cy\r\n")));
-    EXPECT_EQ(LastBox().kind, BoxKind::ErrorReport);
-    EXPECT_EQ(LastBox().text, QStringLiteral("refused.\n2 contacts were imported before it."));
+    EXPECT_EQ(boxes.Last().kind, BoxKind::ErrorReport);
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("refused.\n2 contacts were imported before it."));
     EXPECT_EQ(RowsByName().keys(), QStringList({"Ann", "Bob"}));
     EXPECT_EQ(ListedNames(), QStringList({"Ann", "Bob"}));
     EXPECT_EQ(Field("edtName"), QStringLiteral("Ann"));
@@ -175,7 +175,7 @@ TEST_F(VCardCommandTest, ExportWritesEveryContactInTheListsOrderAndImportGivesTh
     EXPECT_EQ(dialogs.requests.at(0).caption, QStringLiteral("Export to vCard File"));
     EXPECT_EQ(dialogs.requests.at(0).defaultName, QStringLiteral("contacts.vcf"));
     EXPECT_EQ(dialogs.requests.at(0).filter, Filter);
-    EXPECT_EQ(LastBox().text, QStringLiteral("Exported 3 contacts."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Exported 3 contacts."));
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -186,7 +186,7 @@ TEST_F(VCardCommandTest, ExportWritesEveryContactInTheListsOrderAndImportGivesTh
 
     folder.Exec(QStringLiteral("delete from contacts"));
     Import(path);
-    EXPECT_EQ(LastBox().text, QStringLiteral("Imported 3 contacts."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Imported 3 contacts."));
     EXPECT_EQ(RowsByName(), before);
 }
 
@@ -203,8 +203,8 @@ TEST_F(VCardCommandTest, ExportReplacesAnOldFileWholeAndAFailureLeavesNoFile)
 
     const QString nowhere = FilePath("missing/contacts.vcf");
     Export(nowhere);
-    EXPECT_EQ(LastBox().kind, BoxKind::ErrorReport);
-    EXPECT_TRUE(LastBox().text.startsWith("Cannot write \"" + nowhere + "\": ")) << LastBox().text.toStdString();
+    EXPECT_EQ(boxes.Last().kind, BoxKind::ErrorReport);
+    EXPECT_TRUE(boxes.Last().text.startsWith("Cannot write \"" + nowhere + "\": ")) << boxes.Last().text.toStdString();
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"contacts.vcf"}));
 }
 
@@ -215,8 +215,8 @@ TEST_F(VCardCommandTest, ALongRunOfUnreadableCardsDoesNotEndTheImport)
     const int unreadable = int(200000 / SanitizerShare);
     Open();
     Import(Written("noise.vcf", Card("3.0", "NOTE:no name\r\n").repeated(unreadable) + Card("3.0", "FN:Last\r\n")));
-    EXPECT_TRUE(LastBox().text.startsWith(QStringLiteral("Imported 1 contact.\n%1 cards could not be read: lines 1, 5")
+    EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("Imported 1 contact.\n%1 cards could not be read: lines 1, 5")
                                               .arg(unreadable)))
-        << LastBox().text.toStdString();
+        << boxes.Last().text.toStdString();
     EXPECT_EQ(RowsByName().keys(), QStringList({"Last"}));
 }

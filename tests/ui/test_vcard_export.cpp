@@ -160,7 +160,7 @@ TEST_F(VCardExportTest, ANewFileIsReadableByItsOwnerAloneAndAReplacedOneKeepsIts
         const QString path = Written("old.vcf", "old");
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
         Export(path);
-        EXPECT_EQ(LastBox().text, QStringLiteral("Exported 1 contact."));
+        EXPECT_EQ(boxes.Last().text, QStringLiteral("Exported 1 contact."));
         EXPECT_EQ(FileMode(path), mode);
         EXPECT_TRUE(ReadAll(path).startsWith("BEGIN:VCARD")) << mode;
     }
@@ -200,10 +200,10 @@ TEST_F(VCardExportTest, ExportAndImportIntoAnEmptyFileGiveBackEveryContact)
     std::sort(expected.begin(), expected.end());
     Open();
     Export(FilePath("all.vcf"));
-    ASSERT_EQ(LastBox().text, QStringLiteral("Exported %1 contacts.").arg(rows.size()));
+    ASSERT_EQ(boxes.Last().text, QStringLiteral("Exported %1 contacts.").arg(rows.size()));
     folder.Exec(QStringLiteral("delete from contacts"));
     Import(FilePath("all.vcf"));
-    EXPECT_EQ(LastBox().text, QStringLiteral("Imported %1 contacts.").arg(rows.size()));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Imported %1 contacts.").arg(rows.size()));
     const QList<QList<QByteArray>> back = FieldsOfRows(folder);
     ASSERT_EQ(back.size(), expected.size());
     for (int i = 0; i < back.size(); ++i) {

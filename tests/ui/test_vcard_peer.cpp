@@ -208,7 +208,7 @@ TEST_F(EvolutionPeerTest, WhatEvolutionWritesComesBackToItWithEveryMappedField)
         folder.Exec(QStringLiteral("delete from contacts"));
         const QList<QList<VCardProperty>> contacts = PeerContacts(marks);
         Import(PeerWrite(version, contacts));
-        EXPECT_EQ(LastBox().text, QStringLiteral("Imported 3 contacts.")) << version;
+        EXPECT_EQ(boxes.Last().text, QStringLiteral("Imported 3 contacts.")) << version;
 
         QList<QMap<QString, QString>> expected;
         for (const QList<VCardProperty> &contact : contacts)

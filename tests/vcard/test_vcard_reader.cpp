@@ -17,6 +17,18 @@ const VCardProperty *Find(const VCard &card, const QString &name)
     return nullptr;
 }
 
+// The text of the card's first property of that name; a card without one fails the test
+// rather than crashing it.
+QString TextOf(const VCard &card, const QString &name)
+{
+    const VCardProperty *property = Find(card, name);
+    if (!property) {
+        ADD_FAILURE() << "the card has no " << name.toStdString();
+        return QString();
+    }
+    return property->Text();
+}
+
 QByteArray Card21(const QByteArray &lines)
 {
     return "BEGIN:VCARD\r\nVERSION:2.1\r\n" + lines + "END:VCARD\r\n";
@@ -179,7 +191,7 @@ TEST(VCardReader, ReadsEveryCardAndPassesOverLinesBetweenThem)
     EXPECT_EQ(cards.at(0).line, 2);
     EXPECT_EQ(cards.at(1).line, 8);
     EXPECT_EQ(cards.at(2).line, 12);
-    EXPECT_EQ(Find(cards.at(2), QStringLiteral("FN"))->Text(), QStringLiteral("Cy"));
+    EXPECT_EQ(TextOf(cards.at(2), QStringLiteral("FN")), QStringLiteral("Cy"));
 }
 
 TEST(VCardReader, ACardWithoutEndIsIncompleteAndTheNextOneStillRead)
@@ -189,7 +201,7 @@ TEST(VCardReader, ACardWithoutEndIsIncompleteAndTheNextOneStillRead)
     EXPECT_FALSE(cards.at(0).complete);
     EXPECT_EQ(cards.at(0).line, 1);
     EXPECT_TRUE(cards.at(1).complete);
-    EXPECT_EQ(Find(cards.at(1), QStringLiteral("FN"))->Text(), QStringLiteral("Bob"));
+    EXPECT_EQ(TextOf(cards.at(1), QStringLiteral("FN")), QStringLiteral("Bob"));
     EXPECT_FALSE(cards.at(2).complete);
     EXPECT_EQ(cards.at(2).line, 7);
 }
@@ -229,7 +241,7 @@ TEST(VCardReader, NotesEachUnknownCharsetOnceAndReadsItAsUtf8)
                                            + Card21("FN;CHARSET=UTF-8//TRANSLIT:Bob\r\n"),
                                        &unknown);
     ASSERT_EQ(cards.size(), 2);
-    EXPECT_EQ(Find(cards.at(0), QStringLiteral("FN"))->Text(), QString::fromUtf8("Anné"));
+    EXPECT_EQ(TextOf(cards.at(0), QStringLiteral("FN")), QString::fromUtf8("Anné"));
     EXPECT_EQ(unknown, QStringList({"X-NOWHERE", "UTF-8//TRANSLIT"}));
 }
 
@@ -246,8 +258,9 @@ TEST(VCardReader, ListsAFewUnknownCharsetsHoweverManyTheFileNames)
     VCardReader reader(buffer);
     for (VCard card; reader.Read(card);)
         EXPECT_EQ(card.properties.value(1).Text(), QStringLiteral("Ann"));
-    ASSERT_EQ(reader.UnknownCharsets().size(), VCardReader::ListedCharsets);
-    EXPECT_EQ(reader.UnknownCharsets().first(), QStringLiteral("X-0") + QString(37, u'Q') + QChar(0x2026));
+    const QStringList unknown = reader.UnknownCharsets();
+    ASSERT_EQ(unknown.size(), VCardReader::ListedCharsets);
+    EXPECT_EQ(unknown.first(), QStringLiteral("X-0") + QString(37, u'Q') + QChar(0x2026));
     EXPECT_TRUE(reader.MoreUnknownCharsets());
 }
 
@@ -263,8 +276,7 @@ TEST(VCardReader, ACharacterOfTwoUnitsSurvivesTheEndOfAPiece)
         const QByteArray file = Utf16WithMark(QString::fromUtf8(Card30("")).chopped(11) + padding
                                               + QString::fromUtf8("FN:😀😀\r\nEND:VCARD\r\n"));
         const VCard card = OnlyCard(file);
-        ASSERT_NE(Find(card, QStringLiteral("FN")), nullptr);
-        EXPECT_EQ(Find(card, QStringLiteral("FN"))->Text(), QString::fromUtf8("😀😀")) << shift;
+        EXPECT_EQ(TextOf(card, QStringLiteral("FN")), QString::fromUtf8("😀😀")) << shift;
     }
 }
 
