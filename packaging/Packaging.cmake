@@ -17,6 +17,11 @@ web mail, Thunderbird and the desktop's address book write them), so
 contacts move in from and out to other programs, and it copies the buddy
 list of the Pidgin messenger.
 .
+It synchronizes both ways with an address book on a CardDAV server
+(Nextcloud, Radicale, Fastmail, iCloud and others) when asked to, keeping
+what other devices wrote into a card and both versions of a contact
+changed on both sides.
+.
 Each user's contacts live in ~/.local/share/pelmora/contacts.dat, an
 SQLite database that Pelmora makes on the first start.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
