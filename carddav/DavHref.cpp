@@ -31,6 +31,17 @@ bool nameable(const QString &uid)
     return true;
 }
 
+// The typed address as an error may repeat it: without a login written into it, so that a
+// password never shows in a message.
+QString withoutLogin(const QString &typed)
+{
+    const qsizetype start = typed.indexOf(QLatin1String("://"));
+    const qsizetype hostStart = start < 0 ? 0 : start + 3;
+    const qsizetype hostEnd = typed.indexOf(u'/', hostStart);
+    const qsizetype at = typed.lastIndexOf(u'@', hostEnd < 0 ? -1 : hostEnd);
+    return at < hostStart ? typed : typed.left(hostStart) + typed.mid(at + 1);
+}
+
 } // namespace
 
 QUrl ServerUrl(const QString &typed)
@@ -42,7 +53,7 @@ QUrl ServerUrl(const QString &typed)
     const bool web = url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
     if (!url.isValid() || !web || url.host().isEmpty())
         throw DavError(DavErrorKind::InvalidAddress,
-                       QStringLiteral("\"%1\" is not a web address of a server (https://...).").arg(typed.trimmed()));
+                       QStringLiteral("\"%1\" is not a web address of a server (https://...).").arg(withoutLogin(typed.trimmed())));
     url = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
     if (url.path().isEmpty())
         url.setPath(QStringLiteral("/"));

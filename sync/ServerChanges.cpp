@@ -74,7 +74,7 @@ void ServerChanges::readChanges(const QString &from)
                 gone.insert(HrefKey(card));
             m_changed.remove(HrefKey(card));
         }
-        unreadable += int(changes.skipped.size());
+        noteSkipped(changes.skipped);
         token = changes.token;
         if (!changes.truncated || token.isEmpty())
             break;
@@ -90,8 +90,8 @@ void ServerChanges::readListing()
     const Listing listing = m_client.List();
     for (const CardState &card : listing.cards)
         noteListed(card);
+    noteSkipped(listing.skipped);
     goneUnlisted();
-    unreadable += int(listing.skipped.size());
     token = listing.token;
 }
 
@@ -107,6 +107,21 @@ void ServerChanges::noteListed(const CardState &card)
         m_changed.remove(href);
     else
         m_changed.insert(href, card);
+}
+
+// An entry the server named but Pelmora cannot take is still on the server: its contact is
+// not deleted here, and the token stays where it was, so that the next sync asks again.
+void ServerChanges::noteSkipped(const QList<SkippedEntry> &entries)
+{
+    for (const SkippedEntry &entry : entries) {
+        const QUrl card = ResolveHref(m_client.AddressBook(), entry.href);
+        if (card.isValid()) {
+            gone.remove(HrefKey(card));
+            m_listed.insert(HrefKey(card));
+        }
+    }
+    unreadable += int(entries.size());
+    tokenSafe = tokenSafe && entries.isEmpty();
 }
 
 void ServerChanges::goneUnlisted()

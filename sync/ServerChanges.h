@@ -39,6 +39,7 @@ private:
     void readChanges(const QString &from);
     void readListing();
     void noteListed(const CardState &card);
+    void noteSkipped(const QList<SkippedEntry> &entries);
     void goneUnlisted();
 
     AddressBookClient &m_client;

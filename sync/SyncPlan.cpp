@@ -35,13 +35,15 @@ ContactPlan merged(const ContactValues &here, const ContactValues &base, const C
 
 // A contact the last sync did not leave: new here, new on the server, or both when the
 // server's card names a contact here (never merged before, so nothing counts as common).
+// A contact imported from a file of the same card shows in its notes the lines that card
+// shows: measured against the server's card, they are no note of the person's.
 ContactPlan unsynced(const ContactStates &states)
 {
     const bool onServer = states.server == ServerNow::Changed;
     if (!states.here)
         return onServer ? plan(Send::Nothing, Here::Write, EditableOfCard(states.serverCard))
                         : forgotten(Send::Nothing, Here::Keep);
-    const ContactValues here = EditableOfRow(*states.here, nullptr);
+    const ContactValues here = EditableOfRow(*states.here, onServer ? &states.serverCard : nullptr);
     if (!onServer)
         return plan(Send::Create, Here::Write, here);
     return merged(here, {}, EditableOfCard(states.serverCard));

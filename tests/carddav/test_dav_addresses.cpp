@@ -21,6 +21,12 @@ TEST(DavAddresses, ATypedServerAddressBecomesAnHttpsUrlWithoutLoginOrQuery)
         EXPECT_EQ(ServerUrl(QString::fromUtf8(c.typed)), QUrl(QString::fromUtf8(c.url))) << c.typed;
     for (const char *bad : {"", "ftp://dav.example.org/", "https://", "http://exa mple.org/"})
         EXPECT_EQ(ErrorOf([&] { ServerUrl(QString::fromUtf8(bad)); }).kind(), DavErrorKind::InvalidAddress) << bad;
+    for (const char *withLogin : {"ftp://alice:secret@dav.example.org/", "alice:secret@exa mple.org", "https://a:secret@"}) {
+        const QString said = ErrorOf([&] { ServerUrl(QString::fromUtf8(withLogin)); }).message();
+        EXPECT_FALSE(said.contains(QLatin1String("secret"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String("exa")) || said.contains(QLatin1String("https://\"")))
+            << "the rest of what was typed is repeated: " << said.toStdString();
+    }
 }
 
 TEST(DavAddresses, OnlyHrefsBelowTheAddressBookOnTheSameOriginAreInside)

@@ -1,6 +1,8 @@
 // Whole syncs against a real Radicale, a second device editing the server with curl.
 #include "tests/sync/SyncFixture.h"
 
+#include "store/ContactImport.h"
+
 #include <QUuid>
 
 namespace {
@@ -141,6 +143,27 @@ TEST_F(SyncRadicaleTest, ACardWhoseUidNamesAContactHereBecomesThatContact)
     EXPECT_EQ(folder.Rows().first().value(QStringLiteral("pkcontact")), AnnaKey);
     EXPECT_EQ(folder.Rows().first().value(QStringLiteral("home2")), QStringLiteral("+49 170 3"));
     EXPECT_EQ(ServerHrefs().size(), 1);
+}
+
+// The phone's cards carried over in a file before the first sync: each contact the file
+// brought meets its card by the UID, and the lines its notes show for the card's other
+// properties are not a note of the person's, nor a conflict.
+TEST_F(SyncRadicaleTest, AContactImportedFromThePhonesFileMeetsItsCardUnchangedOnBothSides)
+{
+    PutElsewhere(QStringLiteral("phone-1.vcf"), PhoneCard("phone-1", "Bert Lind", "+49 170 1", "NOTE:Met in Lund\r\n"));
+    const QByteArray onServer = GetElsewhere(CardAt(QStringLiteral("phone-1.vcf")));
+    const CardView card = ViewCard(onServer);
+    QStringList fields;
+    for (const ContactField &field : ContactFields)
+        fields << card.row.value(QLatin1String(field.column));
+    ContactImport(module->connectionName()).Store(card.uid, ContactKeysOfUid(card.uid), fields);
+    const Row imported = RowNamed(QStringLiteral("Bert Lind"));
+
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
+    EXPECT_EQ(folder.Rows(), QList<Row>{imported});
+    EXPECT_EQ(GetElsewhere(CardAt(QStringLiteral("phone-1.vcf"))), onServer);
+    EXPECT_EQ(ServerHrefs().size(), 1);
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
 }
 
 TEST_F(SyncRadicaleTest, AServerThatSuddenlyListsNothingDeletesNothingHereUntilThePersonSaysSo)

@@ -359,4 +359,73 @@ TEST_F(ProxiedSyncTest, AnAnswerOfManyMegabytesIsReadAsItComesInBoundedMemory)
     EXPECT_EQ(SortedNames(folder), QStringList({QStringLiteral("Phone 1"), QStringLiteral("Phone 3")}));
 }
 
+
+// The server's answer with the entry of this card replaced by `entry`, where "%1" stands
+// for the card's href as the server wrote it.
+FaultProxy::Fault EntryReplaced(const QByteArray &card, const QByteArray &entry)
+{
+    return [=](const Request &, const Server &server) {
+        Answer answer = server();
+        const qsizetype at = answer.body.indexOf(card);
+        const qsizetype begin = answer.body.lastIndexOf("<response>", at);
+        const qsizetype end = answer.body.indexOf("</response>", at) + qstrlen("</response>");
+        const qsizetype hrefBegin = answer.body.indexOf("<href>", begin) + qstrlen("<href>");
+        const QByteArray href = answer.body.mid(hrefBegin, answer.body.indexOf("</href>", hrefBegin) - hrefBegin);
+        answer.body.replace(begin, end - begin, QByteArray(entry).replace("%1", href));
+        return answer;
+    };
+}
+
+struct SkippedEntryCase {
+    const char *name;
+    bool syncCollection;
+    FaultProxy::Target target;
+    const char *entry;
+};
+
+void PrintTo(const SkippedEntryCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+// A card the server names in a way Pelmora does not take is still on the server: it is
+// neither deleted here nor passed over for good, and the next sync asks for it again.
+class SkippedEntryTest : public ProxiedSyncTest, public ::testing::WithParamInterface<SkippedEntryCase> {};
+
+TEST_P(SkippedEntryTest, IsNeitherDeletedHereNorPassedOverAndTheNextSyncTakesIt)
+{
+    const SkippedEntryCase &c = GetParam();
+    SyncState(module->connectionName())
+        .SetAccount({proxy.Url(radicale.Root()), QStringLiteral("alice"), proxy.Url(book), QString(),
+                     QStringLiteral("3.0"), c.syncCollection});
+    for (int i = 1; i <= 2; ++i)
+        PutPhoneCard(i);
+    ASSERT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 2, deleted 0."));
+    PutPhoneCard(2, "EMAIL:phone2@example.org\r\n");
+    PutPhoneCard(3);
+
+    proxy.FailOn(c.target, EntryReplaced("phone-2.vcf", c.entry));
+    EXPECT_EQ(Sync().Text(),
+              QStringLiteral("Sent 0, received 1, deleted 0.\n1 card on the server could not be read and was left out."));
+    const QStringList all = {QStringLiteral("Phone 1"), QStringLiteral("Phone 2"), QStringLiteral("Phone 3")};
+    EXPECT_EQ(SortedNames(folder), all);
+
+    proxy.Heal();
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 1, deleted 0."));
+    EXPECT_EQ(SortedNames(folder), all);
+    EXPECT_EQ(RowNamed(QStringLiteral("Phone 2")).value(QStringLiteral("email1")), QStringLiteral("phone2@example.org"));
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, SkippedEntryTest,
+    ::testing::Values(
+        SkippedEntryCase{"ListedAsNoVCard", false, {"PROPFIND", "getcontenttype", 1, 1},
+                         "<response><href>%1</href><propstat><prop><getetag>\"7\"</getetag>"
+                         "<getcontenttype>text/directory</getcontenttype><resourcetype/></prop>"
+                         "<status>HTTP/1.1 200 OK</status></propstat></response>"},
+        SkippedEntryCase{"ChangeWithAFailedStatus", true, Changes(),
+                         "<response><href>%1</href><status>HTTP/1.1 500 Internal Server Error</status></response>"}),
+    [](const ::testing::TestParamInfo<SkippedEntryCase> &info) { return std::string(info.param.name); });
+
 } // namespace

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QCheckBox>
 #include <QDialog>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -160,6 +161,71 @@ TEST_F(SyncCommandsTest, AnotherAccountReplacesTheFirstTheContactsStayAndGoToThe
     Item("Synchronize1")->trigger();
     EXPECT_EQ(boxes.Last().text, QStringLiteral("Sent 2, received 0, deleted 0."));
     EXPECT_EQ(ListedNames(), QStringList({QStringLiteral("Anna Berg"), QStringLiteral("Bert Lind")}));
+}
+
+// The books offered were found with what the fields held then: an account typed anew
+// after they were shown is tried anew, and one that fails stores nothing.
+TEST_F(SyncCommandsTest, AnAccountChangedAfterItsBooksWereOfferedIsTriedAgainBeforeItIsStored)
+{
+    const QUrl home = radicale.Root().resolved(QUrl(QStringLiteral("/alice/")));
+    Curl("PROPFIND", home, QStringLiteral("alice:secret"), {}, {QStringLiteral("Depth: 0")});
+    const QHash<QString, QString> paths = {{QStringLiteral("Work"), QStringLiteral("/alice/work/")},
+                                           {QStringLiteral("Family"), QStringLiteral("/alice/family/")}};
+    for (auto book = paths.cbegin(); book != paths.cend(); ++book)
+        ASSERT_EQ(Curl("MKCOL", home.resolved(QUrl(book.value())), QStringLiteral("alice:secret"),
+                       "<?xml version=\"1.0\"?><mkcol xmlns=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:carddav\"><set>"
+                       "<prop><resourcetype><collection/><C:addressbook/></resourcetype><displayname>"
+                           + book.key().toUtf8() + "</displayname></prop></set></mkcol>")
+                      .status,
+                  201);
+    struct Case {
+        const char *field;
+        QString typed;
+        QString sentence;
+    };
+    const QList<Case> cases = {
+        {"edtPassword", QStringLiteral("wrong"), QStringLiteral("The user name or password was not accepted.")},
+        {"edtServer", QStringLiteral("http://127.0.0.1:1/"), QStringLiteral("The server 127.0.0.1 could not be reached")},
+    };
+    // Shown, as the person sees it: the list of books is offered only while it shows.
+    const auto offerBooks = [&](QDialog *dialog) {
+        dialog->show();
+        dialog->findChild<QLineEdit *>(QStringLiteral("edtServer"))->setText(radicale.Root().toString());
+        dialog->findChild<QLineEdit *>(QStringLiteral("edtUser"))->setText(QStringLiteral("alice"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("edtPassword"))->setText(QStringLiteral("secret"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        auto *books = dialog->findChild<QListWidget *>(QStringLiteral("lstBooks"));
+        EXPECT_EQ(books->count(), 2);
+        return books;
+    };
+    const auto chooseAndPressOk = [](QDialog *dialog, QListWidget *books, int row) {
+        books->setCurrentRow(row);
+        dialog->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        return dialog->result() == mrOk ? mrOk : mrCancel;
+    };
+    for (const Case &c : cases) {
+        QString said;
+        const ModalScript script([&](QDialog *dialog) {
+            QListWidget *books = offerBooks(dialog);
+            dialog->findChild<QLineEdit *>(QLatin1String(c.field))->setText(c.typed);
+            const int result = chooseAndPressOk(dialog, books, 0);
+            said = dialog->findChild<QLabel *>(QStringLiteral("lblMessage"))->text();
+            return result;
+        });
+        Item("ServerAccount1")->trigger();
+        EXPECT_TRUE(said.startsWith(c.sentence)) << said.toStdString();
+        EXPECT_FALSE(StoredAccount().IsSet()) << c.field;
+    }
+
+    // Unchanged, the book chosen is the one stored.
+    QString chosen;
+    const ModalScript script([&](QDialog *dialog) {
+        QListWidget *books = offerBooks(dialog);
+        chosen = books->item(1)->text();
+        return chooseAndPressOk(dialog, books, 1);
+    });
+    Item("ServerAccount1")->trigger();
+    EXPECT_EQ(StoredAccount().book.path(), paths.value(chosen));
 }
 
 // While a sync waits for the server, before its box shows, F5 and the account dialog do

@@ -31,9 +31,10 @@ QString passwordName(const SyncAccount &account)
 
 bool deleteHere(int synced)
 {
-    return AskQuestion(QStringLiteral("The address book on the server lists no contacts now, but %1 contacts here "
-                                      "came from it. Delete them here too?")
-                           .arg(synced))
+    const QString contacts = synced == 1 ? QStringLiteral("1 contact here") : QStringLiteral("%1 contacts here").arg(synced);
+    return AskQuestion(QStringLiteral("The address book on the server lists no contacts now, but %1 came from it. "
+                                      "Delete them here too?")
+                           .arg(contacts))
         == IDYES;
 }
 

@@ -76,6 +76,8 @@ void Tfrm_ServerAccount::createFields()
     edtUser = addField(this, "edtUser", QStringLiteral("User name:"), 37);
     edtPassword = addField(this, "edtPassword", QStringLiteral("Password:"), 64);
     edtPassword->setEchoMode(QLineEdit::Password);
+    for (QLineEdit *field : {edtServer, edtUser, edtPassword})
+        connect(field, &QLineEdit::textChanged, this, Guarded(this, &Tfrm_ServerAccount::forgetBooks));
     chkRemember = new QCheckBox(QStringLiteral("Remember password"), this);
     chkRemember->setObjectName(QStringLiteral("chkRemember"));
     chkRemember->setGeometry(80, 91, 240, 18);
@@ -97,6 +99,16 @@ void Tfrm_ServerAccount::createBooks()
     lblMessage->setTextFormat(Qt::PlainText);
     lblMessage->setWordWrap(true);
     lblMessage->setGeometry(8, 180, 314, 34);
+}
+
+// The books offered were found with the account as it was typed then: another account
+// is tried anew before anything is stored.
+void Tfrm_ServerAccount::forgetBooks()
+{
+    m_books.clear();
+    lstBooks->clear();
+    lblBooks->hide();
+    lstBooks->hide();
 }
 
 void Tfrm_ServerAccount::LoadAccount()

@@ -30,6 +30,7 @@ public:
 private:
     void createFields();
     void createBooks();
+    void forgetBooks();
     void btnOKClick();
     void btnCancelClick();
     void connectAndStore();
