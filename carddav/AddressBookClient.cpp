@@ -111,9 +111,11 @@ Listing AddressBookClient::List()
             return;
         const DavProperty *type = response.Found(DavNs, u"getcontenttype");
         const DavProperty *resourceType = response.Found(DavNs, u"resourcetype");
+        // A collection inside the book (some servers keep one for their own use) holds no
+        // card: nothing to take and nothing to tell, so that a sync is not held on it.
         if (resourceType && resourceType->Has(DavNs, u"collection"))
-            listing.skipped.append({href, QStringLiteral("it is a collection")});
-        else if (type && !isVCardType(type->text))
+            return;
+        if (type && !isVCardType(type->text))
             listing.skipped.append({href, QStringLiteral("it is no vCard but %1").arg(type->text.trimmed())});
         else if (const DavProperty *etag = response.Found(DavNs, u"getetag"))
             listing.cards.append({card, UsableEtag(etag->text)});

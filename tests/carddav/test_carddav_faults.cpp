@@ -81,6 +81,19 @@ TEST_F(ScriptedFaultsTest, ARedirectIsFollowedWithTheSameMethodAndBody)
     }
 }
 
+TEST_F(ScriptedFaultsTest, AListingLeavesOutCollectionsInsideTheBookAndTellsOfWhatIsNoCard)
+{
+    server.On("PROPFIND", "/book/",
+              MultistatusAnswer(BookResponse("/book/") + BookResponse("/book/inner/") + EtagResponse("/book/a.vcf", "\"1\"")
+                                + "<response><href>/book/b.ics</href><propstat><prop><getcontenttype>text/calendar"
+                                  "</getcontenttype></prop><status>HTTP/1.1 200 OK</status></propstat></response>"));
+    const Listing listing = book.List();
+    ASSERT_EQ(listing.cards.size(), 1);
+    EXPECT_EQ(listing.cards.first().href, CardAt("a.vcf"));
+    ASSERT_EQ(listing.skipped.size(), 1) << "the collection is no card that could not be read";
+    EXPECT_EQ(listing.skipped.first().href, QStringLiteral("/book/b.ics"));
+}
+
 TEST_F(ScriptedFaultsTest, RedirectsBeyondFiveAreALoop)
 {
     server.On("PROPFIND", "/book/", Redirect(301, "/book/"));
