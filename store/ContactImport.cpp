@@ -122,11 +122,8 @@ ContactImport::Stored ContactImport::Store(const QString &uid, const QStringList
 QString ContactImport::namedContact(const QString &uid, const QStringList &keys)
 {
     Q_ASSERT(keys.size() <= KeyForms);
-    QList<CellValue> values(KeyForms + 1);
-    values[0] = CellValue::FromText(uid);
-    for (int i = 0; i < keys.size(); ++i)
-        values[i + 1] = CellValue::FromText(keys.at(i));
-    m_namedContact->Bind(values);
+    // The places after the keys are left NULL.
+    m_namedContact->BindTexts(QStringList{uid} + keys);
     const QString named = m_namedContact->Next() ? m_namedContact->Value(0) : QString();
     m_namedContact->Reset();
     return named;

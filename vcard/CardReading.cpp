@@ -1,4 +1,4 @@
-// A card read into the columns of a contact: ContactFromCard.
+// A card read into the columns of a contact: RowFromCard, and ContactFromCard by column name.
 #include "vcard/CardColumns.h"
 #include "vcard/ContactCard.h"
 
@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 using namespace CardColumns;
 
@@ -230,18 +231,17 @@ public:
         }
     }
 
-    CardContact Contact() const
+    // Called once: the fields move into the row.
+    CardRow TakeRow()
     {
-        CardContact contact;
-        contact.fields.reserve(FieldCount);
-        for (int i = 0; i < FieldCount; ++i)
-            contact.fields.insert(Column(i), m_fields[size_t(i)]);
-        contact.fields.insert(Column(NameAt), withCrLf(name()));
-        contact.fields.insert(Column(NotesAt), (m_notes + m_labelled).join(QStringLiteral("\r\n")));
-        contact.named = m_hasName || m_hasNameParts;
-        contact.binaryLeftOut = m_binaryLeftOut;
-        contact.uid = m_uid;
-        return contact;
+        CardRow row;
+        row.fields = std::move(m_fields);
+        row.fields[size_t(NameAt)] = withCrLf(name());
+        row.fields[size_t(NotesAt)] = (m_notes + m_labelled).join(QStringLiteral("\r\n"));
+        row.named = m_hasName || m_hasNameParts;
+        row.binaryLeftOut = m_binaryLeftOut;
+        row.uid = std::move(m_uid);
+        return row;
     }
 
 private:
@@ -354,7 +354,20 @@ private:
 
 } // namespace
 
+CardRow RowFromCard(const VCard &card)
+{
+    return CardReading(card).TakeRow();
+}
+
 CardContact ContactFromCard(const VCard &card)
 {
-    return CardReading(card).Contact();
+    CardRow row = RowFromCard(card);
+    CardContact contact;
+    contact.fields.reserve(FieldCount);
+    for (int i = 0; i < FieldCount; ++i)
+        contact.fields.insert(Column(i), std::move(row.fields[size_t(i)]));
+    contact.named = row.named;
+    contact.binaryLeftOut = row.binaryLeftOut;
+    contact.uid = std::move(row.uid);
+    return contact;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-qsizetype bytesOf(const CardContact &contact)
+qsizetype bytesOf(const CardRow &contact)
 {
     qsizetype bytes = 0;
     for (const QString &value : contact.fields)
@@ -45,9 +45,9 @@ void PendingCards::ReadMore()
     }
 }
 
-CardContact PendingCards::Take()
+CardRow PendingCards::Take()
 {
-    CardContact contact = std::move(m_contacts.front());
+    CardRow contact = std::move(m_contacts.front());
     m_contacts.pop_front();
     m_bytes -= bytesOf(contact);
     return contact;
@@ -55,7 +55,7 @@ CardContact PendingCards::Take()
 
 void PendingCards::take(const VCard &card)
 {
-    CardContact contact = card.complete ? ContactFromCard(card) : CardContact();
+    CardRow contact = card.complete ? RowFromCard(card) : CardRow();
     if (!contact.named) {
         m_summary.Unreadable(card.line);
         return;

@@ -28,7 +28,7 @@ public:
     void ReadMore();
     bool Empty() const { return m_contacts.empty(); }
     // The first contact that waits.
-    CardContact Take();
+    CardRow Take();
 
 private:
     void take(const VCard &card);
@@ -36,7 +36,7 @@ private:
     VCardReader &m_reader;
     const QIODevice &m_file;
     ImportSummary &m_summary;
-    std::deque<CardContact> m_contacts;
+    std::deque<CardRow> m_contacts;
     qsizetype m_bytes = 0;
     bool m_atEnd = false;
 };

@@ -143,7 +143,7 @@ Time ParseAlone(const QString &path)
         VCardReader reader(file);
         qint64 named = 0;
         for (VCard card; reader.Read(card);)
-            named += ContactFromCard(card).named ? 1 : 0;
+            named += RowFromCard(card).named ? 1 : 0;
     });
 }
 

@@ -43,12 +43,9 @@ QStringList columns()
     return names;
 }
 
-void storeCard(const CardContact &contact, ContactImport &import, ImportSummary &summary)
+void storeCard(const CardRow &contact, ContactImport &import, ImportSummary &summary)
 {
-    QStringList fields;
-    fields.reserve(qsizetype(std::size(ContactFields)));
-    for (const ContactField &field : ContactFields)
-        fields << contact.fields.value(QLatin1String(field.column));
+    const QStringList fields(contact.fields.cbegin(), contact.fields.cend());
     const QStringList keys = contact.uid.isEmpty() ? QStringList() : ContactKeysOfUid(contact.uid);
     const ContactImport::Stored stored = import.Store(contact.uid, keys, fields);
     if (stored.outcome == ContactImport::Added)
@@ -62,7 +59,7 @@ void storeCard(const CardContact &contact, ContactImport &import, ImportSummary 
 void storeCards(PendingCards &pending, ContactImport &import, ImportSummary &summary)
 {
     BulkTransaction transaction(DM_Main->connectionName(), [&summary] { summary.Kept(); });
-    StoreInTurns(transaction, pending, [&](const CardContact &contact) { storeCard(contact, import, summary); });
+    StoreInTurns(transaction, pending, [&](const CardRow &contact) { storeCard(contact, import, summary); });
 }
 
 QString replaceQuestion(qint64 count)
