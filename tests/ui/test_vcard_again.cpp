@@ -129,10 +129,12 @@ TEST_F(VCardAgainTest, AnImportThatFailedPartWayAddsOnlyTheRestTheSecondTime)
 }
 
 // A real kill -9 part-way through a large import: what was committed stays with its UIDs,
-// and the same file again brings every card exactly once.
+// and the same file again brings every card exactly once. The import reads up to 4 MB of
+// cards ahead and may store them in one transaction, so the file is several times that,
+// for the kill to come while transactions are still to follow.
 TEST_F(VCardAgainTest, AnImportKilledPartWayBringsEveryCardOnceTheSecondTime)
 {
-    constexpr int Cards = LargeImportCards;
+    constexpr int Cards = 3 * LargeImportCards;
     const QString path = Written("large.vcf", ManyCards(Cards));
     Open();
     const pid_t child = ::fork();
