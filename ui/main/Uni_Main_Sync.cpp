@@ -14,6 +14,7 @@
 #include "ui/main/CodeListBox.h"
 #include "ui/sync/SyncProgress.h"
 #include "ui/sync/Uni_ServerAccount.h"
+#include "vcard/ImportSummary.h"
 
 #include <QScopedValueRollback>
 
@@ -31,10 +32,9 @@ QString passwordName(const SyncAccount &account)
 
 bool deleteHere(int synced)
 {
-    const QString contacts = synced == 1 ? QStringLiteral("1 contact here") : QStringLiteral("%1 contacts here").arg(synced);
-    return AskQuestion(QStringLiteral("The address book on the server lists no contacts now, but %1 came from it. "
+    return AskQuestion(QStringLiteral("The address book on the server lists no contacts now, but %1 here came from it. "
                                       "Delete them here too?")
-                           .arg(contacts))
+                           .arg(Counted(synced, "contact", "contacts")))
         == IDYES;
 }
 
