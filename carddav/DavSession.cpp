@@ -146,12 +146,7 @@ void DavSession::wait(Exchange &exchange, const BodySink &sink)
     whole.setSingleShot(true);
     whole.setInterval(m_options.answerTime);
     QObject::connect(&silence, &QTimer::timeout, &loop, [&] { giveUp(exchange, std::make_exception_ptr(silenceError())); });
-    QObject::connect(&whole, &QTimer::timeout, &loop, [&] {
-        giveUp(exchange, std::make_exception_ptr(DavError(
-                             DavErrorKind::Timeout, QStringLiteral("The server's answer did not end within %1; trying "
-                                                                   "again later may help.")
-                                                        .arg(duration(m_options.answerTime)))));
-    });
+    QObject::connect(&whole, &QTimer::timeout, &loop, [&] { giveUp(exchange, std::make_exception_ptr(overtimeError())); });
     QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, [&] { silence.start(); });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
         silence.start();
@@ -201,6 +196,13 @@ DavError DavSession::silenceError() const
 {
     return DavError(DavErrorKind::Timeout, QStringLiteral("The server did not answer within %1; trying again later may help.")
                                                .arg(duration(m_options.timeout)));
+}
+
+DavError DavSession::overtimeError() const
+{
+    return DavError(DavErrorKind::Timeout,
+                    QStringLiteral("The server's answer did not end within %1; trying again later may help.")
+                        .arg(duration(m_options.answerTime)));
 }
 
 // A success's body goes to the sink, or is kept up to MaxBodyBytes; of any other answer the

@@ -102,6 +102,7 @@ private:
     static void keep(Exchange &exchange, const BodySink &sink, const QByteArray &data);
     static void giveUp(Exchange &exchange, std::exception_ptr why);
     DavError silenceError() const;
+    DavError overtimeError() const;
     void checkAllowed(const QUrl &url) const;
     static QUrl redirectTarget(const DavRequest &request, int status, const QByteArray &location);
     QNetworkRequest networkRequest(const DavRequest &request) const;
