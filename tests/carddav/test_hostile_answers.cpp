@@ -38,6 +38,7 @@ Answer Trickling(std::chrono::milliseconds pause)
     return {207, {}, {}, false, pieces, pause};
 }
 
+// (A server silent too long: ScriptedFaultsTest.AServerThatNeverAnswersTimesOut.)
 TEST(HostileAnswers, AnAnswerBeyondItsTimeOrSizeIsGivenUpWithOneSentence)
 {
     const struct {
@@ -47,8 +48,6 @@ TEST(HostileAnswers, AnAnswerBeyondItsTimeOrSizeIsGivenUpWithOneSentence)
         DavErrorKind kind;
         QString message;
     } cases[] = {
-        {"silent", Answer{207, {}, {}, true, {}}, {1s, 60s, 512 * 1024 * 1024, {}}, DavErrorKind::Timeout,
-         QStringLiteral("The server did not answer within 1 second; trying again later may help.")},
         // Never silent for long, and never done.
         {"trickling", Trickling(50ms), {2s, 4s, 512 * 1024 * 1024, {}}, DavErrorKind::Timeout,
          QStringLiteral("The server's answer did not end within 4 seconds; trying again later may help.")},
@@ -209,6 +208,9 @@ TEST(HostileAnswers, AResponseBeyondItsBoundIsUnreadableAndTheNextIsRead)
 // measures answers of a gigabyte.)
 TEST(HostileAnswers, ThePeakMemoryOfReadingAnyAnswerStaysBounded)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's own memory (its quarantine, its shadow) hides the reader's";
+#endif
     const QStringList cases[] = {
         {QStringLiteral("endless"), QStringLiteral("0"), QStringLiteral("32")},
         {QStringLiteral("outside"), QStringLiteral("24")},
