@@ -15,8 +15,9 @@ source scripts/ensure-packages.sh
 # run both servers themselves, and curl changes their address books as another device would;
 # openssl makes the TLS test's certificate. gnome-keyring and libsecret-tools: the password test
 # runs a Secret Service of its own and reads it back as another program would; vdirsyncer is the
-# peer the sync benchmark runs beside Pelmora. lld links the test executables quicker than GNU ld.
-ensure_packages "${BUILD_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev cups cups-filters poppler-utils \
+# peer the sync benchmark runs beside Pelmora. lld links the test executables quicker than GNU ld;
+# clang builds the fuzz targets with its libFuzzer (in libclang-rt-14-dev, only recommended).
+ensure_packages "${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev cups cups-filters poppler-utils \
     dbus-daemon fonts-dejavu-core python3-gi gir1.2-ebookcontacts-1.2 dpkg-dev desktop-file-utils appstream lintian \
     python3-pyatspi at-spi2-core xvfb \
     python3-radicale xandikos curl openssl gnome-keyring libsecret-tools vdirsyncer lld
@@ -34,3 +35,8 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-sanitize && ctest --output-on-failure -j"$jobs")
+
+# The fuzz targets, built with clang, each run for a short while on its seed corpus.
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build-fuzz -j"$jobs" --target fuzz
+(cd build-fuzz && ctest --output-on-failure)

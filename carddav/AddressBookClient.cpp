@@ -6,6 +6,7 @@
 #include "carddav/DavSession.h"
 
 #include <QHash>
+#include <QLocale>
 #include <algorithm>
 
 namespace {
@@ -23,7 +24,33 @@ bool isVCardType(const QString &contentType)
     return type == QLatin1String("text/vcard") || type == QLatin1String("text/x-vcard");
 }
 
+// Whether the response was read whole; one that was not is skipped, with the reason.
+bool readable(const QString &href, const DavResponse &response, QList<SkippedEntry> &skipped)
+{
+    if (response.unreadable.isEmpty())
+        return true;
+    skipped.append({href, response.unreadable});
+    return false;
+}
+
+// A listing that goes on beyond the bound is given up before its cards fill the memory.
+void checkRoom(qsizetype entries)
+{
+    if (entries >= AddressBookClient::MaxEntries)
+        throw DavError(DavErrorKind::AnswerTooLarge,
+                       QStringLiteral("The server lists more than %1 cards in the address book, more than Pelmora "
+                                      "synchronizes.")
+                           .arg(QLocale(QLocale::English).toString(AddressBookClient::MaxEntries)));
+}
+
 } // namespace
+
+void StrayEntries::Add(SkippedEntry entry)
+{
+    if (examples.size() < MaxExamples)
+        examples.append(std::move(entry));
+    ++count;
+}
 
 QString UsableEtag(QStringView text)
 {
@@ -64,8 +91,9 @@ Changes AddressBookClient::changesSince(const QString &token)
             changes.truncated = changes.truncated || response.status == 507;
             return;
         }
-        const QUrl card = cardOf(href, response, changes.skipped);
-        if (!card.isValid())
+        checkRoom(changes.changed.size() + changes.removed.size() + changes.skipped.size());
+        const QUrl card = cardOf(href, changes.stray);
+        if (!card.isValid() || !readable(href, response, changes.skipped))
             return;
         if (response.status == 404) {
             changes.removed.append(card);
@@ -106,8 +134,9 @@ Listing AddressBookClient::List()
             listing.token = token ? token->text.trimmed() : QString();
             return;
         }
-        const QUrl card = cardOf(href, response, listing.skipped);
-        if (!card.isValid())
+        checkRoom(listing.cards.size() + listing.skipped.size());
+        const QUrl card = cardOf(href, listing.stray);
+        if (!card.isValid() || !readable(href, response, listing.skipped))
             return;
         const DavProperty *type = response.Found(DavNs, u"getcontenttype");
         const DavProperty *resourceType = response.Found(DavNs, u"resourcetype");
@@ -142,23 +171,24 @@ FetchResult AddressBookClient::Fetch(const QList<QUrl> &cards, const std::functi
     if (hrefs.isEmpty())
         return result;
     const auto onResponse = [&](const DavResponse &response) {
+        const DavProperty *data = response.Found(CardDavNs, u"address-data");
+        const DavProperty *etag = response.Found(DavNs, u"getetag");
+        const QByteArray vcard = data ? data->text.toUtf8() : QByteArray();
         for (const QString &href : response.hrefs) {
-            const QUrl url = cardOf(href, response, result.skipped);
+            const QUrl url = cardOf(href, result.stray);
             const auto it = url.isValid() ? asked.find(HrefKey(url)) : asked.end();
-            if (!url.isValid()) {
+            if (url.isValid() && it == asked.end())
+                result.stray.Add({href, QStringLiteral("it was not asked for")});
+            if (it == asked.end())
                 continue;
-            } else if (it == asked.end()) {
-                result.skipped.append({href, QStringLiteral("it was not asked for")});
-                continue;
-            }
             const QUrl card = it.value();
             asked.erase(it);
-            const DavProperty *data = response.Found(CardDavNs, u"address-data");
-            const DavProperty *etag = response.Found(DavNs, u"getetag");
+            if (!readable(href, response, result.skipped))
+                continue;
             if (response.status == 404)
                 result.gone.append(card);
             else if (data)
-                onCard({card, etag ? UsableEtag(etag->text) : QString(), data->text.toUtf8()});
+                onCard({card, etag ? UsableEtag(etag->text) : QString(), vcard});
             else
                 result.skipped.append({href, response.status ? statusReason(response.status)
                                                              : QStringLiteral("it came without its card")});
@@ -239,20 +269,15 @@ bool AddressBookClient::isBook(const QUrl &url) const
     return url.isValid() && SameOrigin(url, m_book) && HrefKey(AsCollection(url)) == HrefKey(m_book);
 }
 
-// The card a response names, or an invalid URL when it names the address book itself or
-// is skipped (recorded with the reason).
-QUrl AddressBookClient::cardOf(const QString &href, const DavResponse &response, QList<SkippedEntry> &skipped) const
+// The card an href names; an invalid URL when it names the address book itself or lies
+// outside it (a stray entry).
+QUrl AddressBookClient::cardOf(const QString &href, StrayEntries &stray) const
 {
     const QUrl url = resolve(href);
     if (isBook(url))
         return QUrl();
-    QString reason;
-    if (!IsInside(m_book, url))
-        reason = QStringLiteral("it lies outside the address book");
-    else if (!response.unreadable.isEmpty())
-        reason = response.unreadable;
-    if (reason.isEmpty())
+    if (IsInside(m_book, url))
         return url;
-    skipped.append({href, reason});
+    stray.Add({href, QStringLiteral("it lies outside the address book")});
     return QUrl();
 }

@@ -24,20 +24,33 @@ struct SkippedEntry {
     QString reason;
 };
 
+// Entries of an answer that name no card the request is about: outside the address book,
+// or in a multiget a card not asked for. An answer may hold any number of them, so they are
+// counted and only the first few are kept, to be shown.
+struct StrayEntries {
+    static constexpr qsizetype MaxExamples = 5;
+    qsizetype count = 0;
+    QList<SkippedEntry> examples;
+
+    void Add(SkippedEntry entry);
+};
+
 // What changed on the server since a sync token.
 struct Changes {
     QString token;             // the token to store and to ask from next time
     QList<CardState> changed;  // new or changed cards
     QList<QUrl> removed;       // cards that are gone
     bool truncated = false;    // the server cut the answer short: store the token and ask again
-    QList<SkippedEntry> skipped;
+    QList<SkippedEntry> skipped; // cards of the address book that could not be read
+    StrayEntries stray;
 };
 
 // Every card of the address book.
 struct Listing {
     QString token;             // the collection's sync token, when it has one
     QList<CardState> cards;
-    QList<SkippedEntry> skipped;
+    QList<SkippedEntry> skipped; // entries of the address book that are no card that can be read
+    StrayEntries stray;
 };
 
 struct FetchedCard {
@@ -50,7 +63,8 @@ struct FetchedCard {
 struct FetchResult {
     QList<QUrl> gone;          // 404: the card went away
     QList<QUrl> unanswered;    // asked for, but the answer did not name it
-    QList<SkippedEntry> skipped;
+    QList<SkippedEntry> skipped; // asked for, but it could not be read
+    StrayEntries stray;
 };
 
 // The outcome of a PUT: its status and the ETag the answer carried (empty when the server
@@ -65,6 +79,10 @@ struct WriteResult {
 // request throws OutsideAddressBook) and is skipped in answers. Failures are DavError.
 class AddressBookClient {
 public:
+    // The most entries a listing or a list of changes may hold. Past it the answer is given
+    // up: its cards would take more memory than a sync may.
+    static constexpr qsizetype MaxEntries = 100000;
+
     AddressBookClient(DavSession &session, const QUrl &addressBook);
 
     QUrl AddressBook() const { return m_book; }
@@ -77,7 +95,8 @@ public:
     // PROPFIND Depth 1: every card with its ETag, for servers without sync-collection.
     Listing List();
     // addressbook-multiget of the cards named, in one request; the caller sizes the batches.
-    // Each card read is handed to `onCard` as soon as it has arrived.
+    // Each card read is handed to `onCard` as soon as it has arrived, once for each card
+    // asked for; cards of one response share their data.
     FetchResult Fetch(const QList<QUrl> &cards, const std::function<void(const FetchedCard &)> &onCard);
     // GET of one card. NotFound when it is gone.
     FetchedCard Get(const QUrl &card);
@@ -99,7 +118,7 @@ private:
     const QUrl &inside(const QUrl &url) const;
     QUrl resolve(const QString &href) const;
     bool isBook(const QUrl &url) const;
-    QUrl cardOf(const QString &href, const DavResponse &response, QList<SkippedEntry> &skipped) const;
+    QUrl cardOf(const QString &href, StrayEntries &stray) const;
 
     DavSession &m_session;
     QUrl m_book;

@@ -9,7 +9,7 @@ enum class DavErrorKind {
     InvalidAddress,      // the server address typed is no http(s) address
     InsecureConnection,  // a password would travel over plain http to another machine
     Unreachable,         // no connection, or the connection broke off
-    Timeout,             // the server went quiet for longer than the transfer timeout
+    Timeout,             // the server went quiet too long, or its answer took too long
     Tls,                 // the server's certificate is not trusted
     Unauthorized,        // 401 after the credentials were offered
     Forbidden,           // 403
@@ -26,6 +26,7 @@ enum class DavErrorKind {
     NotXml,              // the answer cannot be read as XML
     NotMultistatus,      // XML, but no multistatus
     ValueTooLarge,       // one value of an answer beyond what is read
+    AnswerTooLarge,      // an answer larger, or listing more, than is read
     NoAddressBookService,// discovery found no CardDAV service
     OutsideAddressBook,  // a request would leave the address book
     InvalidSyncToken,    // the server no longer knows the sync token

@@ -21,9 +21,12 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-QString seconds(std::chrono::milliseconds time)
+// "1 second", "40 seconds", "3 minutes".
+QString duration(std::chrono::milliseconds time)
 {
     const auto count = std::max<qint64>(1, std::chrono::duration_cast<std::chrono::seconds>(time).count());
+    if (count % 60 == 0)
+        return count == 60 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(count / 60);
     return count == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(count);
 }
 
@@ -34,9 +37,9 @@ struct DavSession::Exchange {
     QNetworkReply *reply = nullptr;
     DavReply answer;
     bool streaming = false;  // the body goes to the sink
-    bool timedOut = false;
+    qint64 received = 0;     // bytes of the body so far
     QStringList tlsReasons;
-    std::exception_ptr failure; // thrown by the sink
+    std::exception_ptr failure; // why the exchange was given up: a limit, or thrown by the sink
 };
 
 DavSession::DavSession(DavCredentials credentials, DavSessionOptions options)
@@ -116,9 +119,6 @@ DavReply DavSession::exchange(const DavRequest &request, const BodySink &sink, Q
         std::rethrow_exception(exchange.failure);
     if (m_cancelled)
         throw DavError(DavErrorKind::Cancelled, QStringLiteral("The connection with the server was cancelled."));
-    if (exchange.timedOut)
-        throw DavError(DavErrorKind::Timeout,
-                       QStringLiteral("The server did not answer within %1.").arg(seconds(m_options.timeout)));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
     // Errors below the proxy's range are the connection's own; above it Qt names statuses.
@@ -132,28 +132,21 @@ DavReply DavSession::exchange(const DavRequest &request, const BodySink &sink, Q
 }
 
 // Runs a local event loop until the answer is complete, handing its body to the sink or
-// keeping it, and abandons it when the server stays silent for the timeout.
+// keeping it, and abandons it when the server stays silent for the timeout or the answer
+// goes beyond its time. Qt reads no more from the connection while ReadBufferBytes wait.
 void DavSession::wait(Exchange &exchange, const BodySink &sink)
 {
     QNetworkReply *reply = exchange.reply;
+    reply->setReadBufferSize(ReadBufferBytes);
     QEventLoop loop;
     QTimer silence;
     silence.setSingleShot(true);
     silence.setInterval(m_options.timeout);
-    const auto take = [&] {
-        silence.start();
-        const QByteArray data = reply->readAll();
-        try {
-            keep(exchange, sink, data);
-        } catch (...) {
-            exchange.failure = std::current_exception();
-            reply->abort();
-        }
-    };
-    QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
-        exchange.timedOut = true;
-        reply->abort();
-    });
+    QTimer whole;
+    whole.setSingleShot(true);
+    whole.setInterval(m_options.answerTime);
+    QObject::connect(&silence, &QTimer::timeout, &loop, [&] { giveUp(exchange, std::make_exception_ptr(silenceError())); });
+    QObject::connect(&whole, &QTimer::timeout, &loop, [&] { giveUp(exchange, std::make_exception_ptr(overtimeError())); });
     QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, [&] { silence.start(); });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
         silence.start();
@@ -161,16 +154,55 @@ void DavSession::wait(Exchange &exchange, const BodySink &sink)
         exchange.streaming = sink && status >= 200 && status < 300;
         exchange.answer.status = status;
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        silence.start();
+        take(exchange, sink);
+    });
     QObject::connect(reply, &QNetworkReply::sslErrors, &loop, [&](const QList<QSslError> &errors) {
         for (const QSslError &error : errors)
             exchange.tlsReasons.append(error.errorString());
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     silence.start();
+    whole.start();
     loop.exec();
-    if (!exchange.failure && !exchange.timedOut && !m_cancelled && reply->bytesAvailable() > 0)
-        take();
+    if (!exchange.failure && !m_cancelled && reply->bytesAvailable() > 0)
+        take(exchange, sink);
+}
+
+// What has arrived of the body, unless the answer has grown beyond its size.
+void DavSession::take(Exchange &exchange, const BodySink &sink)
+{
+    const QByteArray data = exchange.reply->readAll();
+    exchange.received += data.size();
+    try {
+        if (exchange.received > m_options.answerBytes)
+            throw DavError(DavErrorKind::AnswerTooLarge,
+                           QStringLiteral("The server's answer is larger than %1 MB, more than Pelmora reads of one answer.")
+                               .arg(m_options.answerBytes / (1024 * 1024)));
+        keep(exchange, sink, data);
+    } catch (...) {
+        giveUp(exchange, std::current_exception());
+    }
+}
+
+void DavSession::giveUp(Exchange &exchange, std::exception_ptr why)
+{
+    exchange.failure = std::move(why);
+    exchange.reply->abort();
+}
+
+DavError DavSession::silenceError() const
+{
+    return DavError(DavErrorKind::Timeout, QStringLiteral("The server did not answer within %1; trying again later may help.")
+                                               .arg(duration(m_options.timeout)));
+}
+
+DavError DavSession::overtimeError() const
+{
+    return DavError(DavErrorKind::Timeout,
+                    QStringLiteral("The server's answer did not end within %1; trying again later may help.")
+                        .arg(duration(m_options.answerTime)));
 }
 
 // A success's body goes to the sink, or is kept up to MaxBodyBytes; of any other answer the
@@ -220,8 +252,7 @@ DavError DavSession::networkError(const Exchange &exchange) const
                         QStringLiteral("The secure connection to %1 failed: %2.").arg(host, reply->errorString()));
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError:
-        return DavError(DavErrorKind::Timeout,
-                        QStringLiteral("The server did not answer within %1.").arg(seconds(m_options.timeout)));
+        return silenceError();
     default:
         break;
     }

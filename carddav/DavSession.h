@@ -24,8 +24,14 @@ struct DavCredentials {
 };
 
 struct DavSessionOptions {
-    // How long the server may stay silent, while connecting or in the middle of an answer.
-    std::chrono::milliseconds timeout{30000};
+    // How long the server may stay silent, while connecting, preparing its answer or in the
+    // middle of it: a slow home server takes minutes before the first byte of a first sync
+    // of thousands of cards.
+    std::chrono::milliseconds timeout{std::chrono::minutes(3)};
+    // How long one answer may take and how large it may grow, however steadily it comes, so
+    // that a server that trickles or never ends is given up.
+    std::chrono::milliseconds answerTime{std::chrono::minutes(15)};
+    qint64 answerBytes = 512 * 1024 * 1024;
     // Certificate authorities trusted beside the system's: only for tests with a server of
     // their own. The program never sets it, and nothing turns the checking off.
     QList<QSslCertificate> extraCaCertificates;
@@ -63,13 +69,16 @@ using BodySink = std::function<void(const QByteArray &)>;
 // local event loop, so that the caller reads as straight-line code while the windows stay
 // responsive. Follows redirects itself with the same method and body (Qt would turn a
 // PROPFIND into a GET), answers a server's challenge for credentials once, checks
-// certificates as the system does, and gives up when the server stays silent too long.
+// certificates as the system does, and gives up when the server stays silent too long or
+// an answer goes beyond the options' time or size. Qt holds no more than ReadBufferBytes of
+// an answer that has not been read yet.
 class DavSession {
 public:
     // Redirects followed for one request; one more is a loop.
     static constexpr int MaxRedirects = 5;
     // The body kept of an answer no sink takes.
     static constexpr qsizetype MaxBodyBytes = 16 * 1024 * 1024;
+    static constexpr qint64 ReadBufferBytes = 1024 * 1024;
 
     explicit DavSession(DavCredentials credentials, DavSessionOptions options = {});
     DavSession(const DavSession &) = delete;
@@ -89,7 +98,11 @@ private:
     struct Exchange;
     DavReply exchange(const DavRequest &request, const BodySink &sink, QByteArray &location);
     void wait(Exchange &exchange, const BodySink &sink);
+    void take(Exchange &exchange, const BodySink &sink);
     static void keep(Exchange &exchange, const BodySink &sink, const QByteArray &data);
+    static void giveUp(Exchange &exchange, std::exception_ptr why);
+    DavError silenceError() const;
+    DavError overtimeError() const;
     void checkAllowed(const QUrl &url) const;
     static QUrl redirectTarget(const DavRequest &request, int status, const QByteArray &location);
     QNetworkRequest networkRequest(const DavRequest &request) const;

@@ -6,6 +6,8 @@
 #include "carddav/DavSession.h"
 
 #include <QUuid>
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -34,12 +36,26 @@ QList<QUrl> Found::Hrefs(QStringView ns, QStringView name) const
     return urls;
 }
 
-QList<Found> propfind(DavSession &session, const QUrl &url, const QByteArray &depth, const QList<DavName> &properties)
+// Whether a response of an answer is kept, given how many are kept so far; it may be cut
+// down first. Discovery keeps little of an answer, however long it goes on.
+using Keep = std::function<bool(DavResponse &response, qsizetype kept)>;
+
+bool firstOnly(DavResponse &, qsizetype kept)
+{
+    return kept == 0;
+}
+
+QList<Found> propfind(DavSession &session, const QUrl &url, const QByteArray &depth, const QList<DavName> &properties,
+                      const Keep &keep = firstOnly)
 {
     QList<DavResponse> responses;
     const MultistatusAnswer answer = SendForMultistatus(
         session, {"PROPFIND", url, PropfindBody(properties), {}, {{"Depth", depth}}, RedirectScope::AnyHost},
-        [&](const DavResponse &response) { responses.append(response); });
+        [&](const DavResponse &response) {
+            DavResponse kept = response;
+            if (keep(kept, responses.size()))
+                responses.append(std::move(kept));
+        });
     QList<Found> found;
     for (const DavResponse &response : responses) {
         const QUrl href = ResolveHref(answer.url, response.hrefs.value(0));
@@ -113,11 +129,61 @@ QList<QUrl> homesOf(DavSession &session, const QUrl &principal)
     return found.isEmpty() ? QList<QUrl>() : found.first().Hrefs(CardDavNs, u"addressbook-home-set");
 }
 
+// Whether bookInfo reads an element of an address book's properties: its type, its reports
+// and its vCard versions; small enough to keep.
+bool readByBookInfo(const DavElement &element)
+{
+    constexpr qsizetype MaxAttributeChars = 256;
+    static const QStringList names = {QStringLiteral("addressbook"), QStringLiteral("sync-collection"),
+                                      QStringLiteral("address-data-type"), QStringLiteral("content-type")};
+    qsizetype chars = 0;
+    for (const QXmlStreamAttribute &attribute : element.attributes)
+        chars += attribute.name().size() + attribute.value().size();
+    return chars <= MaxAttributeChars && names.contains(element.name);
+}
+
+// An address book's response cut to what bookInfo reads, so that a home of many books keeps
+// little of each.
+void cutToBook(DavResponse &response)
+{
+    constexpr qsizetype MaxProperties = 16;
+    constexpr qsizetype MaxTextChars = 256;
+    constexpr qsizetype MaxElements = 16;
+    response.hrefs = response.hrefs.mid(0, 1);
+    QList<DavProperty> properties;
+    for (const DavProperty &property : std::as_const(response.properties)) {
+        const bool asked = std::any_of(BookProperties.begin(), BookProperties.end(), [&](const DavName &name) {
+            return property.ns == name.ns && property.name == name.name;
+        });
+        if (!asked || properties.size() == MaxProperties)
+            continue;
+        QList<DavElement> elements;
+        for (const DavElement &element : property.elements) {
+            if (elements.size() < MaxElements && readByBookInfo(element))
+                elements.append(element);
+        }
+        properties.append({property.ns, property.name, property.status, property.text.left(MaxTextChars), {}, elements});
+    }
+    response.properties = properties;
+}
+
+bool addressBookKept(DavResponse &response, qsizetype kept)
+{
+    constexpr qsizetype MaxBooks = 500;
+    if (!isAddressBook(response))
+        return false;
+    if (kept == MaxBooks)
+        throw DavError(DavErrorKind::AnswerTooLarge,
+                       QStringLiteral("The server lists more than %1 address books.").arg(MaxBooks));
+    cutToBook(response);
+    return true;
+}
+
 QList<AddressBookInfo> booksIn(DavSession &session, const QList<QUrl> &homes)
 {
     QList<AddressBookInfo> books;
     for (const QUrl &home : homes) {
-        for (const Found &found : propfind(session, home, "1", BookProperties)) {
+        for (const Found &found : propfind(session, home, "1", BookProperties, addressBookKept)) {
             if (isAddressBook(found.response) && IsInside(home, found.url))
                 books.append(bookInfo(found));
         }

@@ -27,6 +27,18 @@ bool isSuccess(int status)
     return status >= 200 && status < 300;
 }
 
+// What a part of a response kept costs beside its characters: the string's and the list's
+// own bookkeeping, counted as characters.
+constexpr qsizetype PartOverhead = 32;
+
+qsizetype keptChars(const DavElement &element)
+{
+    qsizetype chars = element.ns.size() + element.name.size();
+    for (const QXmlStreamAttribute &attribute : element.attributes)
+        chars += attribute.namespaceUri().size() + attribute.qualifiedName().size() + attribute.value().size() + PartOverhead;
+    return chars;
+}
+
 } // namespace
 
 bool DavProperty::Has(QStringView elementNs, QStringView elementName) const
@@ -97,7 +109,7 @@ void MultistatusReader::start()
 {
     if (m_open.size() >= MaxDepth)
         fail(QStringLiteral("it nests deeper than %1 elements").arg(MaxDepth));
-    DavElement element{m_xml.namespaceUri().toString(), m_xml.name().toString(), m_xml.attributes()};
+    DavElement element{m_xml.namespaceUri().toString(), m_xml.name().toString(), {}};
     const qsizetype depth = m_open.size() + 1;
     if (element.ns == CutMarkNs) {
         tooLarge(MaxValueChars);
@@ -108,10 +120,13 @@ void MultistatusReader::start()
         throw DavError(DavErrorKind::NotMultistatus,
                        QStringLiteral("The server's answer is no list of WebDAV results (it is a <%1>).").arg(element.name));
     m_started = true;
-    if (depth == Property && inProp())
-        m_propstat.append(DavProperty{element.ns, element.name, 0, {}, {}, {}});
-    else if (depth > Property && inProp())
-        m_propstat.last().elements.append(element);
+    if (depth >= Property && inProp()) {
+        DavElement inside{element.ns, element.name, m_xml.attributes()};
+        if (keep(keptChars(inside)) && depth == Property)
+            m_propstat.append(DavProperty{element.ns, element.name, 0, {}, {}, {}});
+        else if (!m_dropping)
+            m_propstat.last().elements.append(std::move(inside));
+    }
     m_text.clear();
     m_open.append(std::move(element));
 }
@@ -127,8 +142,12 @@ void MultistatusReader::end()
     } else if (depth == TopChild && is(element, DavNs, u"response")) {
         m_handler(m_response);
         m_response = DavResponse();
+        m_kept = 0;
+        m_dropping = false;
     } else if (inResponse && depth == ResponseChild && is(element, DavNs, u"href")) {
-        m_response.hrefs.append(value);
+        // The first href names the response even when it is unreadable.
+        if (m_response.hrefs.isEmpty() || keep(value.size()))
+            m_response.hrefs.append(value);
     } else if (inResponse && depth == ResponseChild && is(element, DavNs, u"status")) {
         m_response.status = StatusCode(value);
     } else if (inResponse && depth == ResponseChild && is(element, DavNs, u"propstat")) {
@@ -140,7 +159,7 @@ void MultistatusReader::end()
     } else if (inResponse && depth == PropstatChild && is(m_open[ResponseChild - 1], DavNs, u"propstat")
                && is(element, DavNs, u"status")) {
         m_propstatStatus = StatusCode(value);
-    } else if (depth > Property && inProp() && is(element, DavNs, u"href")) {
+    } else if (depth > Property && inProp() && is(element, DavNs, u"href") && keep(value.size())) {
         m_propstat.last().hrefs.append(value);
     }
     m_text.clear();
@@ -158,10 +177,29 @@ bool MultistatusReader::inProp() const
 void MultistatusReader::text()
 {
     const qsizetype depth = m_open.size();
-    if (depth == Property && inProp())
-        append(m_propstat.last().text, MaxValueChars);
-    else if (depth >= TopChild)
+    if (depth == Property && inProp()) {
+        if (keep(m_xml.text().size()))
+            append(m_propstat.last().text, MaxValueChars);
+    } else if (depth >= TopChild) {
         append(m_text, MaxHrefChars);
+    }
+}
+
+// Counts what the response keeps. Past MaxResponseChars it drops what it holds and keeps
+// nothing more, and tells why it is unreadable.
+bool MultistatusReader::keep(qsizetype chars)
+{
+    if (m_dropping)
+        return false;
+    m_kept += chars + PartOverhead;
+    if (m_kept <= MaxResponseChars)
+        return true;
+    m_dropping = true;
+    m_response.hrefs = m_response.hrefs.mid(0, 1);
+    m_propstat.clear();
+    m_response.properties.clear();
+    m_response.unreadable = QStringLiteral("it holds more than %1 characters").arg(MaxResponseChars);
+    return false;
 }
 
 void MultistatusReader::append(QString &value, qsizetype bound)
@@ -182,7 +220,7 @@ void MultistatusReader::tooLarge(qsizetype bound)
     if (!inResponse)
         throw DavError(DavErrorKind::ValueTooLarge,
                        QStringLiteral("The server's answer holds a value longer than %1 characters.").arg(bound));
-    if (m_open.size() >= Property && inProp())
+    if (m_open.size() >= Property && inProp() && !m_dropping)
         m_propstat.last().text.clear();
     m_response.unreadable = QStringLiteral("it holds a value longer than %1 characters").arg(bound);
 }

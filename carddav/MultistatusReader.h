@@ -46,16 +46,22 @@ struct DavResponse {
 };
 
 // Reads a WebDAV multistatus as it arrives, handing each response over as soon as it is
-// complete, so that an answer of any size is read in bounded memory. Refuses a document
-// type declaration, and with it every entity it could declare.
+// complete, so that an answer of any size is read in bounded memory: each value, each tag
+// and each response has its bound. Refuses a document type declaration, and with it every
+// entity it could declare.
 class MultistatusReader {
 public:
     // The longest value read (a card with its photo); a longer one makes its response unreadable.
     static constexpr qsizetype MaxValueChars = 16 * 1024 * 1024;
     // The longest href or sync token read.
     static constexpr qsizetype MaxHrefChars = 8 * 1024;
-    // The longest tag, comment or instruction read, attributes and all.
-    static constexpr qsizetype MaxMarkupBytes = 1024 * 1024;
+    // The longest tag, comment or instruction read, attributes and all: the reader keeps the
+    // namespaces of every open tag.
+    static constexpr qsizetype MaxMarkupBytes = 64 * 1024;
+    // The most a response keeps, in characters of its hrefs, values and elements: a card at
+    // the value bound and room around it. Past it the response keeps only its first href
+    // and is unreadable, however many more parts it goes on with.
+    static constexpr qsizetype MaxResponseChars = MaxValueChars + 1024 * 1024;
 
     using ResponseHandler = std::function<void(const DavResponse &)>;
     explicit MultistatusReader(ResponseHandler handler);
@@ -74,6 +80,7 @@ private:
     void text();
     bool inProp() const;
     void append(QString &value, qsizetype bound);
+    bool keep(qsizetype chars);
     void tooLarge(qsizetype bound);
     [[noreturn]] void fail(const QString &reason) const;
 
@@ -82,8 +89,10 @@ private:
     // never copied into a value.
     BoundedXmlFeed m_feed{MaxValueChars + 1, MaxMarkupBytes};
     QXmlStreamReader m_xml;
-    QList<DavElement> m_open; // the elements open at this point, from the root
+    QList<DavElement> m_open; // the elements open at this point, from the root, without attributes
     DavResponse m_response;
+    qsizetype m_kept = 0;     // characters the response holds
+    bool m_dropping = false;  // the response went beyond MaxResponseChars
     QList<DavProperty> m_propstat; // the properties of the propstat being read
     int m_propstatStatus = 0;
     QString m_text; // the text of the element being read, for the elements whose text counts

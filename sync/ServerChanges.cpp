@@ -74,7 +74,7 @@ void ServerChanges::readChanges(const QString &from)
                 gone.insert(HrefKey(card));
             m_changed.remove(HrefKey(card));
         }
-        noteSkipped(changes.skipped);
+        noteSkipped(changes.skipped, changes.stray.count);
         token = changes.token;
         if (!changes.truncated || token.isEmpty())
             break;
@@ -90,7 +90,7 @@ void ServerChanges::readListing()
     const Listing listing = m_client.List();
     for (const CardState &card : listing.cards)
         noteListed(card);
-    noteSkipped(listing.skipped);
+    noteSkipped(listing.skipped, listing.stray.count);
     goneUnlisted();
     token = listing.token;
 }
@@ -111,7 +111,7 @@ void ServerChanges::noteListed(const CardState &card)
 
 // An entry the server named but Pelmora cannot take is still on the server: its contact is
 // not deleted here, and the token stays where it was, so that the next sync asks again.
-void ServerChanges::noteSkipped(const QList<SkippedEntry> &entries)
+void ServerChanges::noteSkipped(const QList<SkippedEntry> &entries, qsizetype stray)
 {
     for (const SkippedEntry &entry : entries) {
         const QUrl card = ResolveHref(m_client.AddressBook(), entry.href);
@@ -120,8 +120,8 @@ void ServerChanges::noteSkipped(const QList<SkippedEntry> &entries)
             m_listed.insert(HrefKey(card));
         }
     }
-    unreadable += int(entries.size());
-    tokenSafe = tokenSafe && entries.isEmpty();
+    unreadable += int(entries.size() + stray);
+    tokenSafe = tokenSafe && entries.isEmpty() && stray == 0;
 }
 
 void ServerChanges::goneUnlisted()
@@ -152,8 +152,8 @@ void ServerChanges::Fetch()
             if (m_synced.contains(HrefKey(card)))
                 gone.insert(HrefKey(card));
         }
-        unreadable += int(result.skipped.size());
-        tokenSafe = tokenSafe && result.unanswered.isEmpty() && result.skipped.isEmpty();
+        unreadable += int(result.skipped.size() + result.stray.count);
+        tokenSafe = tokenSafe && result.unanswered.isEmpty() && result.skipped.isEmpty() && result.stray.count == 0;
     }
     m_progress(CountedStep("Receiving", cards.size(), cards.size()));
 }

@@ -39,7 +39,7 @@ private:
     void readChanges(const QString &from);
     void readListing();
     void noteListed(const CardState &card);
-    void noteSkipped(const QList<SkippedEntry> &entries);
+    void noteSkipped(const QList<SkippedEntry> &entries, qsizetype stray);
     void goneUnlisted();
 
     AddressBookClient &m_client;

@@ -2,6 +2,8 @@
 
 #include <QSslServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -95,14 +97,39 @@ void ScriptedServer::answer(QTcpSocket *socket, const Answer &answer)
 {
     if (answer.silent)
         return;
+    if (answer.delay.count() > 0) {
+        Answer later = answer;
+        later.delay = {};
+        QTimer::singleShot(answer.delay, socket, [this, socket, later] { this->answer(socket, later); });
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted\r\nConnection: close\r\n";
     for (const auto &[name, value] : answer.headers)
         head += name + ": " + value + "\r\n";
     if (!answer.pieces)
         head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
     socket->write(head + "\r\n" + answer.body);
-    if (!answer.pieces) {
+    if (!answer.pieces)
         socket->disconnectFromHost();
+    else
+        stream(socket, answer);
+}
+
+// The body piece by piece: each as soon as little waits to go out, or one each pause.
+void ScriptedServer::stream(QTcpSocket *socket, const Answer &answer)
+{
+    if (answer.pause.count() > 0) {
+        auto *timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, pieces = answer.pieces] {
+            const QByteArray piece = pieces();
+            if (!piece.isEmpty()) {
+                socket->write(piece);
+                return;
+            }
+            timer->stop();
+            socket->disconnectFromHost();
+        });
+        timer->start(answer.pause);
         return;
     }
     const auto next = [socket, pieces = answer.pieces] {
@@ -124,4 +151,27 @@ QByteArray Multistatus(const QByteArray &responses, const QByteArray &top)
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<multistatus xmlns=\"DAV:\" "
            "xmlns:C=\"urn:ietf:params:xml:ns:carddav\">"
         + responses + top + "</multistatus>";
+}
+
+ScriptedServer::Answer StreamedMultistatus(const QByteArray &head, std::function<QByteArray(qint64)> entry, qint64 bytes, const QByteArray &tail)
+{
+    struct Progress {
+        qint64 sent = 0;
+        qint64 index = 0;
+        bool ended = false;
+    };
+    auto progress = std::make_shared<Progress>();
+    const QByteArray start = Multistatus({}).chopped(int(qstrlen("</multistatus>"))) + head;
+    const auto pieces = [=]() -> QByteArray {
+        QByteArray piece = progress->sent == 0 ? start : QByteArray();
+        while (piece.size() < 64 * 1024 && !progress->ended) {
+            const bool full = bytes >= 0 && progress->sent + piece.size() >= bytes;
+            const QByteArray more = full ? QByteArray() : entry(progress->index++);
+            progress->ended = more.isEmpty();
+            piece += progress->ended ? tail + "</multistatus>" : more;
+        }
+        progress->sent += piece.size();
+        return piece;
+    };
+    return {207, {}, {{"Content-Type", "application/xml"}}, false, pieces};
 }

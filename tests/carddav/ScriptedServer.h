@@ -7,6 +7,7 @@
 #include <QSslConfiguration>
 #include <QTcpServer>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -24,6 +25,8 @@ public:
         QList<std::pair<QByteArray, QByteArray>> headers;
         bool silent = false;               // takes the request and never answers
         std::function<QByteArray()> pieces; // the body piece by piece, until an empty one
+        std::chrono::milliseconds pause{0}; // between two pieces, instead of as fast as they go
+        std::chrono::milliseconds delay{0}; // before anything of the answer is sent
     };
     struct Request {
         QByteArray method;
@@ -48,6 +51,7 @@ public:
 private:
     void take(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const Answer &answer);
+    static void stream(QTcpSocket *socket, const Answer &answer);
 
     QList<std::pair<QByteArray, Responder>> m_answers; // "METHOD path", the latest first
     QHash<QTcpSocket *, QByteArray> m_pending;
@@ -58,3 +62,9 @@ private:
 
 // A multistatus with the given responses inside, in the DAV: namespace as default.
 QByteArray Multistatus(const QByteArray &responses, const QByteArray &top = {});
+
+// A multistatus of `head`, then entries made by `entry` from index 0 on until it makes an
+// empty one or `bytes` have gone (no bound when negative), then `tail` and the end: an
+// answer of any size, made as it is sent.
+ScriptedServer::Answer StreamedMultistatus(const QByteArray &head, std::function<QByteArray(qint64)> entry, qint64 bytes,
+                                           const QByteArray &tail = {});

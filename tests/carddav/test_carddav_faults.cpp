@@ -58,7 +58,8 @@ protected:
     QUrl CardAt(const char *name) const { return server.Url(QByteArray("/book/") + name); }
 
     ScriptedServer server;
-    const DavSessionOptions options = QuickOptions();
+    // The session's own limits: an answer of many megabytes takes its time on a busy machine.
+    const DavSessionOptions options;
     DavSession session{{}, options};
     AddressBookClient book{session, server.Url("/book/")};
 };
@@ -226,9 +227,11 @@ TEST_F(ScriptedFaultsTest, ACardBeyondTheBoundIsSkippedAndTheOthersAreRead)
 TEST_F(ScriptedFaultsTest, AServerThatNeverAnswersTimesOut)
 {
     server.On("PROPFIND", "/book/", Answer{200, {}, {}, true, {}});
-    const DavError error = ErrorOf([&] { book.List(); });
+    DavSession quick({}, QuickOptions());
+    AddressBookClient waiting(quick, BookUrl());
+    const DavError error = ErrorOf([&] { waiting.List(); });
     EXPECT_EQ(error.kind(), DavErrorKind::Timeout);
-    EXPECT_EQ(error.message(), QStringLiteral("The server did not answer within 1 second."));
+    EXPECT_EQ(error.message(), QStringLiteral("The server did not answer within 1 second; trying again later may help."));
 }
 
 TEST_F(ScriptedFaultsTest, CancelAbandonsTheRequestUnderWayAndEveryLaterOne)
@@ -254,7 +257,8 @@ TEST_F(ScriptedFaultsTest, HrefsLeadingOutOfTheAddressBookAreSkippedAndNeverRequ
     const Changes changes = book.ChangesSince(QStringLiteral("t1"));
     ASSERT_EQ(changes.changed.size(), 1);
     EXPECT_EQ(changes.changed.first().href, CardAt("ok.vcf"));
-    EXPECT_EQ(changes.skipped.size(), std::size(outside));
+    EXPECT_EQ(changes.stray.count, qsizetype(std::size(outside)));
+    EXPECT_TRUE(changes.skipped.isEmpty());
 
     const qsizetype requests = server.Requests().size();
     for (const QByteArray &href : outside) {
