@@ -21,6 +21,9 @@ namespace {
 
 class SyncCommandsTest : public MainWindowFixture {
 protected:
+    // No desktop keyring is reached from these tests: the bus they would find it on is none.
+    static void SetUpTestSuite() { qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"); }
+
     void SetUp() override
     {
         if (!radicale.Started())
@@ -161,6 +164,23 @@ TEST_F(SyncCommandsTest, AnotherAccountReplacesTheFirstTheContactsStayAndGoToThe
     Item("Synchronize1")->trigger();
     EXPECT_EQ(boxes.Last().text, QStringLiteral("Sent 2, received 0, deleted 0."));
     EXPECT_EQ(ListedNames(), QStringList({QStringLiteral("Anna Berg"), QStringLiteral("Bert Lind")}));
+}
+
+// "Remember password" where no keyring takes it: the account is stored all the same, and
+// the person hears that the password lasts only until Pelmora ends.
+TEST_F(SyncCommandsTest, APasswordNoKeyringTakesIsKeptForTheRunAndTheDialogSaysSo)
+{
+    QString said;
+    const ModalScript script([&](QDialog *dialog) {
+        dialog->findChild<QCheckBox *>(QStringLiteral("chkRemember"))->setChecked(true);
+        return TypeAccount(radicale.Root().toString(), QStringLiteral("secret"), &said)(dialog);
+    });
+    Item("Synchronize1")->trigger();
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("The password could not be stored in the desktop's keyring; it is kept "
+                                                         "until Pelmora ends."),
+                                          QStringLiteral("Sent 2, received 0, deleted 0.")}));
+    EXPECT_EQ(said, QStringLiteral("Storing the password in the desktop's keyring..."));
+    EXPECT_TRUE(StoredAccount().IsSet());
 }
 
 // The books offered were found with what the fields held then: an account typed anew

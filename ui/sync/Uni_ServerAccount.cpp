@@ -6,6 +6,7 @@
 #include "controls/Controls.h"
 #include "desktop/ErrorReport.h"
 #include "desktop/Look.h"
+#include "desktop/MessageBoxes.h"
 #include "skin/FormSkin.h"
 #include "store/Uni_DM.h"
 #include "sync/PasswordStore.h"
@@ -186,8 +187,30 @@ void Tfrm_ServerAccount::store(const QUrl &server, const AddressBookInfo &book)
     const QString formerPassword = PasswordStore::AccountName(former.user, former.server.toString());
     if (former.IsSet() && formerPassword != password)
         PasswordStore::Forget(formerPassword);
-    PasswordStore::Keep(password, edtPassword->text(), chkRemember->isChecked());
+    keepPassword(password);
     done(mrOk);
+}
+
+// The password is kept for the run whatever the keyring does; the person hears when it
+// will not be there after a restart.
+void Tfrm_ServerAccount::keepPassword(const QString &account)
+{
+    if (!chkRemember->isChecked()) {
+        PasswordStore::Keep(account, edtPassword->text(), false);
+        return;
+    }
+    say(QStringLiteral("Storing the password in the desktop's keyring..."));
+    switch (PasswordStore::Keep(account, edtPassword->text(), true)) {
+    case PasswordStore::Kept::InSecretStore:
+        break;
+    case PasswordStore::Kept::ForThisRun:
+        ShowInfo(QStringLiteral("The password could not be stored in the desktop's keyring; it is kept until Pelmora ends."));
+        break;
+    case PasswordStore::Kept::SecretStoreLate:
+        ShowInfo(QStringLiteral("The desktop's keyring has not answered yet (it may be asking for its own password); "
+                                "the password is kept until Pelmora ends, and stored in the keyring once it answers."));
+        break;
+    }
 }
 
 void Tfrm_ServerAccount::say(const QString &sentence)

@@ -36,6 +36,7 @@ private:
     void connectAndStore();
     QList<AddressBookInfo> discover(DavSession &session, const QUrl &server);
     void store(const QUrl &server, const AddressBookInfo &book);
+    void keepPassword(const QString &account);
     void say(const QString &sentence);
 
     QLineEdit *edtServer = nullptr;
