@@ -216,6 +216,7 @@ TEST_F(SyncCommandsTest, AnAccountChangedAfterItsBooksWereOfferedIsTriedAgainBef
         dialog->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
         auto *books = dialog->findChild<QListWidget *>(QStringLiteral("lstBooks"));
         EXPECT_EQ(books->count(), 2);
+        EXPECT_EQ(books->accessibleName(), QStringLiteral("Address books on the server")) << "what a screen reader says";
         return books;
     };
     const auto chooseAndPressOk = [](QDialog *dialog, QListWidget *books, int row) {

@@ -91,6 +91,7 @@ void Tfrm_ServerAccount::createBooks()
     lblBooks->setObjectName(QStringLiteral("lblBooks"));
     lstBooks = new QListWidget(this);
     lstBooks->setObjectName(QStringLiteral("lstBooks"));
+    lstBooks->setAccessibleName(QStringLiteral("Address books on the server"));
     lstBooks->setGeometry(80, 129, 240, 48);
     lblBooks->setBuddy(lstBooks);
     lblBooks->hide();
