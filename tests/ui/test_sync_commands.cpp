@@ -5,6 +5,7 @@
 #include "tests/MainWindowFixture.h"
 #include "tests/Seams.h"
 #include "tests/carddav/DavServers.h"
+#include "tests/carddav/ScriptedServer.h"
 
 #include <QAction>
 #include <QFile>
@@ -181,6 +182,39 @@ TEST_F(SyncCommandsTest, APasswordNoKeyringTakesIsKeptForTheRunAndTheDialogSaysS
                                           QStringLiteral("Sent 2, received 0, deleted 0.")}));
     EXPECT_EQ(said, QStringLiteral("Storing the password in the desktop's keyring..."));
     EXPECT_TRUE(StoredAccount().IsSet());
+}
+
+// A server that sends discovery on to another host: the book there is shown with its
+// address, and stored only when OK is pressed on it.
+TEST_F(SyncCommandsTest, ABookOnAnotherHostIsShownWithItsAddressBeforeItIsStored)
+{
+    QUrl elsewhere = radicale.Root();
+    elsewhere.setHost(QStringLiteral("localhost"));
+    ScriptedServer forwarding;
+    forwarding.On("PROPFIND", "/*", [&](const ScriptedServer::Request &request) {
+        return ScriptedServer::Answer{301, {}, {{"Location", elsewhere.resolved(QUrl(QString::fromUtf8(request.path))).toEncoded()}}, false, {}};
+    });
+    QString offered;
+    QString shown;
+    QString said;
+    const ModalScript script([&](QDialog *dialog) {
+        dialog->show();
+        const int first = TypeAccount(forwarding.Url().toString(), QStringLiteral("secret"), &said)(dialog);
+        EXPECT_EQ(first, mrCancel) << "nothing is stored at the first OK";
+        EXPECT_FALSE(StoredAccount().IsSet());
+        const auto *books = dialog->findChild<QListWidget *>(QStringLiteral("lstBooks"));
+        if (books->isVisible() && books->currentItem()) {
+            offered = books->currentItem()->toolTip();
+            shown = books->currentItem()->text();
+        }
+        dialog->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        return dialog->result() == mrOk ? mrOk : mrCancel;
+    });
+    Item("ServerAccount1")->trigger();
+    EXPECT_TRUE(offered.startsWith(elsewhere.resolved(QUrl(QStringLiteral("/alice/"))).toString())) << offered.toStdString();
+    EXPECT_EQ(said, QStringLiteral("The address book is on another server, localhost: press OK to use it."));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(" (%1)").arg(offered))) << shown.toStdString();
+    EXPECT_EQ(StoredAccount().book.toString(), offered);
 }
 
 // The books offered were found with what the fields held then: an account typed anew

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScopedValueRollback>
+#include <algorithm>
 
 using namespace FormBuilder;
 
@@ -156,17 +157,36 @@ void Tfrm_ServerAccount::connectAndStore()
         return;
     }
     m_books = discover(session, server);
-    if (m_books.size() == 1) {
+    const bool elsewhere = std::any_of(m_books.cbegin(), m_books.cend(),
+                                       [&](const AddressBookInfo &book) { return book.url.host() != server.host(); });
+    if (m_books.size() == 1 && !elsewhere) {
         store(server, m_books.first());
         return;
     }
+    offerBooks(server);
+}
+
+// The books to choose from. The server may have sent discovery on to another host: a book
+// there shows its address (the list scrolls, its tip shows it whole), and is stored only
+// once the person has seen it and pressed OK.
+void Tfrm_ServerAccount::offerBooks(const QUrl &server)
+{
     lstBooks->clear();
-    for (const AddressBookInfo &book : m_books)
-        lstBooks->addItem(book.displayName);
+    for (const AddressBookInfo &book : m_books) {
+        const QString address = ShownUrl(book.url);
+        const bool here = book.url.host() == server.host();
+        auto *item = new QListWidgetItem(here ? book.displayName : QStringLiteral("%1 (%2)").arg(book.displayName, address), lstBooks);
+        item->setToolTip(address);
+    }
     lblBooks->show();
     lstBooks->show();
     lstBooks->setFocus();
-    say(QStringLiteral("The server offers several address books: choose one and press OK."));
+    if (m_books.size() > 1) {
+        say(QStringLiteral("The server offers several address books: choose one and press OK."));
+        return;
+    }
+    lstBooks->setCurrentRow(0);
+    say(QStringLiteral("The address book is on another server, %1: press OK to use it.").arg(m_books.first().url.host()));
 }
 
 // The books of the account; a new one named Pelmora where it has none.
