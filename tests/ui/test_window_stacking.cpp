@@ -94,6 +94,8 @@ int main(int argc, char *argv[])
     if (!::testing::GTEST_FLAG(list_tests))
         desktopFailure = desktop.emplace().Failure();
     qputenv("QT_QPA_PLATFORM", desktop && desktopFailure.isEmpty() ? "xcb" : "offscreen");
+    // No session bus: with a display and none named, the bus library would try to launch one.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     QApplication app(argc, argv);
     SetUpApplication(app);
     return RUN_ALL_TESTS();
