@@ -3,6 +3,7 @@
 #include "carddav/DavError.h"
 #include "carddav/DavHref.h"
 #include "carddav/MultistatusReader.h"
+#include "carddav/OtherScheme.h"
 
 #include <QAuthenticator>
 #include <QEventLoop>
@@ -243,11 +244,16 @@ DavError DavSession::networkError(const Exchange &exchange) const
 {
     const QNetworkReply *reply = exchange.reply;
     const QString host = exchange.answer.url.host();
+    if (exchange.answer.status == 0) {
+        if (std::optional<DavError> other = OtherSchemeError(exchange.answer.url, reply->error(), !exchange.tlsReasons.isEmpty()))
+            return *other;
+    }
     switch (reply->error()) {
     case QNetworkReply::SslHandshakeFailedError:
         if (!exchange.tlsReasons.isEmpty())
-            return DavError(DavErrorKind::Tls, QStringLiteral("The server's certificate is not trusted: %1.")
-                                                   .arg(exchange.tlsReasons.join(QLatin1String("; "))));
+            return DavError(DavErrorKind::Tls,
+                            QStringLiteral("The server's certificate is not trusted: %1; the help says how to trust your own.")
+                                .arg(exchange.tlsReasons.join(QLatin1String("; "))));
         return DavError(DavErrorKind::Tls,
                         QStringLiteral("The secure connection to %1 failed: %2.").arg(host, reply->errorString()));
     case QNetworkReply::TimeoutError:

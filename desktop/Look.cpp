@@ -8,6 +8,9 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,4 +49,31 @@ void CentreOnDesktop(QWidget *window)
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());
+}
+
+namespace {
+
+QWidget *ownerOf(const QWidget *window)
+{
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != window)
+        return active;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto main = std::find_if(windows.cbegin(), windows.cend(), [window](const QWidget *other) {
+        return other != window && other->isVisible() && other->windowType() == Qt::Window;
+    });
+    return main == windows.cend() ? nullptr : *main;
+}
+
+} // namespace
+
+void PlaceOverOwner(QWidget *window)
+{
+    QWidget *owner = ownerOf(window);
+    if (!owner || window->isVisible())
+        return;
+    if (owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        window->setWindowFlag(Qt::WindowStaysOnTopHint);
+    window->winId();
+    window->windowHandle()->setTransientParent(owner->windowHandle());
 }

@@ -1,5 +1,6 @@
 #include "desktop/MessageBoxes.h"
 
+#include "desktop/Look.h"
 #include "desktop/Seam.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ int showRealBox(BoxKind kind, const QString &caption, const QString &text)
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    PlaceOverOwner(&box);
     AnswerRequired answerRequired;
     if (question)
         box.installEventFilter(&answerRequired);

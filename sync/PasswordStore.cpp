@@ -10,8 +10,9 @@ namespace PasswordStore {
 namespace {
 
 const QString Service = QStringLiteral("Pelmora");
-// A secret store that does not answer by then is taken as none.
-constexpr int AnswerMilliseconds = 10000;
+// A working secret store answers within milliseconds; one that takes longer is showing a
+// prompt or is not set up, and a person should not wait for it behind a frozen window.
+constexpr int AnswerMilliseconds = 1500;
 
 QHash<QString, QString> &inMemory()
 {
@@ -19,24 +20,44 @@ QHash<QString, QString> &inMemory()
     return passwords;
 }
 
-// Runs the job to its end in a local event loop; true when it succeeded. The plain-text
+struct Answer {
+    bool given = false;
+    bool succeeded = false;
+    QString text;
+};
+
+// Starts the job, which deletes itself once the store has answered. The plain-text
 // fallback of QtKeychain stays off: a password goes to a secret store or nowhere.
-bool run(QKeychain::Job &job, const QString &account)
+void start(QKeychain::Job *job, const QString &account)
 {
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(account);
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(account);
+    job->start();
+}
+
+// Waits a moment for the job's answer in a local event loop. The connection ends with the
+// loop, so an answer that comes later touches nothing of this call.
+Answer await(QKeychain::Job *job, const QString &account)
+{
+    Answer answer;
     QEventLoop loop;
-    bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
+    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *finished) {
+        answer.given = true;
+        answer.succeeded = finished->error() == QKeychain::NoError;
+        if (const auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(finished))
+            answer.text = read->textData();
         loop.quit();
     });
     QTimer::singleShot(AnswerMilliseconds, &loop, &QEventLoop::quit);
-    job.start();
-    if (!finished)
-        loop.exec();
-    return finished && job.error() == QKeychain::NoError;
+    start(job, account);
+    loop.exec();
+    return answer;
+}
+
+void remove(const QString &account)
+{
+    start(new QKeychain::DeletePasswordJob(Service), account);
 }
 
 } // namespace
@@ -51,31 +72,32 @@ QString Find(const QString &account)
     const auto known = inMemory().constFind(account);
     if (known != inMemory().cend())
         return *known;
-    QKeychain::ReadPasswordJob job(Service);
-    if (!run(job, account))
+    const Answer answer = await(new QKeychain::ReadPasswordJob(Service), account);
+    if (!answer.succeeded)
         return QString();
-    inMemory().insert(account, job.textData());
-    return job.textData();
+    inMemory().insert(account, answer.text);
+    return answer.text;
 }
 
-bool Keep(const QString &account, const QString &password, bool remember)
+Kept Keep(const QString &account, const QString &password, bool remember)
 {
     inMemory().insert(account, password);
     if (!remember) {
-        QKeychain::DeletePasswordJob job(Service);
-        run(job, account);
-        return true;
+        remove(account);
+        return Kept::ForThisRun;
     }
-    QKeychain::WritePasswordJob job(Service);
-    job.setTextData(password);
-    return run(job, account);
+    auto *job = new QKeychain::WritePasswordJob(Service);
+    job->setTextData(password);
+    const Answer answer = await(job, account);
+    if (!answer.given)
+        return Kept::SecretStoreLate;
+    return answer.succeeded ? Kept::InSecretStore : Kept::ForThisRun;
 }
 
 void Forget(const QString &account)
 {
     inMemory().remove(account);
-    QKeychain::DeletePasswordJob job(Service);
-    run(job, account);
+    remove(account);
 }
 
 } // namespace PasswordStore

@@ -1,5 +1,6 @@
 #include "ui/ShowModal.h"
 
+#include "desktop/Look.h"
 #include "desktop/Seam.h"
 
 #include <QDialog>
@@ -17,5 +18,6 @@ void SetModalHandler(std::function<int(QDialog *)> handler)
 
 int ShowModal(QDialog *dialog)
 {
+    PlaceOverOwner(dialog);
     return ModalLoop(dialog);
 }

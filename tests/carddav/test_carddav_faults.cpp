@@ -4,6 +4,7 @@
 #include "carddav/DavSession.h"
 #include "carddav/Discovery.h"
 #include "tests/carddav/CardDavTesting.h"
+#include "tests/carddav/DavServers.h"
 #include "tests/carddav/ScriptedServer.h"
 
 #include <QFile>
@@ -361,12 +362,52 @@ TEST(DavTls, AnUntrustedCertificateIsRefusedWithItsReasonAndATrustedOneIsTaken)
     EXPECT_TRUE(error.message().startsWith(QStringLiteral("The server's certificate is not trusted: ")))
         << error.message().toStdString();
     EXPECT_TRUE(error.message().contains(QStringLiteral("self-signed"), Qt::CaseInsensitive)) << error.message().toStdString();
+    EXPECT_TRUE(error.message().endsWith(QStringLiteral("; the help says how to trust your own."))) << error.message().toStdString();
     EXPECT_TRUE(server.Requests().isEmpty());
 
     DavSessionOptions trusting;
     trusting.extraCaCertificates = tls.localCertificateChain();
     DavSession trusted({QStringLiteral("alice"), QStringLiteral("secret")}, trusting);
     EXPECT_EQ(DiscoverAddressBooks(trusted, server.Url("/book/")).books.size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// An address typed with the other scheme than the server speaks, both ways: the sentence
+// says which protocol the server answered in and gives the address to try.
+TEST(DavTls, AServerThatAnswersInTheOtherProtocolIsSaidSoWithTheAddressToTry)
+{
+    const QTemporaryDir folder;
+    const QSslConfiguration tls = SelfSignedTls(folder);
+    if (tls.localCertificate().isNull())
+        GTEST_SKIP() << "openssl could not make a certificate";
+    ScriptedServer secure(tls);
+    const RadicaleServer radicale({QStringLiteral("alice:secret")});
+    if (!radicale.Started())
+        GTEST_SKIP() << radicale.Failure().toStdString();
+    const QUrl plain = radicale.Root().resolved(QUrl(QStringLiteral("/alice/")));
+    const auto withScheme = [](QUrl url, const char *scheme) {
+        url.setScheme(QLatin1String(scheme));
+        return url;
+    };
+    struct Case {
+        QUrl typed;
+        QString sentence;
+    };
+    const QList<Case> cases = {
+        {withScheme(plain, "https"),
+         QStringLiteral("The server 127.0.0.1 answered in plain http, not https: try the address %1.").arg(plain.toString())},
+        {withScheme(secure.Url("/book/"), "http"),
+         QStringLiteral("The server 127.0.0.1 answered in https, not plain http: try the address %1.").arg(secure.Url("/book/").toString())},
+    };
+    for (const Case &c : cases) {
+        DavSession session({QStringLiteral("alice"), QStringLiteral("secret")});
+        const DavError error = ErrorOf([&] { DiscoverAddressBooks(session, c.typed); });
+        EXPECT_EQ(error.kind(), DavErrorKind::Unreachable);
+        EXPECT_EQ(error.message(), c.sentence);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/MainWindowFixture.h"
 #include "tests/Seams.h"
 #include "tests/carddav/DavServers.h"
+#include "tests/carddav/ScriptedServer.h"
 
 #include <QAction>
 #include <QFile>
@@ -21,6 +22,9 @@ namespace {
 
 class SyncCommandsTest : public MainWindowFixture {
 protected:
+    // No desktop keyring is reached from these tests: the bus they would find it on is none.
+    static void SetUpTestSuite() { qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"); }
+
     void SetUp() override
     {
         if (!radicale.Started())
@@ -163,6 +167,56 @@ TEST_F(SyncCommandsTest, AnotherAccountReplacesTheFirstTheContactsStayAndGoToThe
     EXPECT_EQ(ListedNames(), QStringList({QStringLiteral("Anna Berg"), QStringLiteral("Bert Lind")}));
 }
 
+// "Remember password" where no keyring takes it: the account is stored all the same, and
+// the person hears that the password lasts only until Pelmora ends.
+TEST_F(SyncCommandsTest, APasswordNoKeyringTakesIsKeptForTheRunAndTheDialogSaysSo)
+{
+    QString said;
+    const ModalScript script([&](QDialog *dialog) {
+        dialog->findChild<QCheckBox *>(QStringLiteral("chkRemember"))->setChecked(true);
+        return TypeAccount(radicale.Root().toString(), QStringLiteral("secret"), &said)(dialog);
+    });
+    Item("Synchronize1")->trigger();
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("The password could not be stored in the desktop's keyring; it is kept "
+                                                         "until Pelmora ends."),
+                                          QStringLiteral("Sent 2, received 0, deleted 0.")}));
+    EXPECT_EQ(said, QStringLiteral("Storing the password in the desktop's keyring..."));
+    EXPECT_TRUE(StoredAccount().IsSet());
+}
+
+// A server that sends discovery on to another host: the book there is shown with its
+// address, and stored only when OK is pressed on it.
+TEST_F(SyncCommandsTest, ABookOnAnotherHostIsShownWithItsAddressBeforeItIsStored)
+{
+    QUrl elsewhere = radicale.Root();
+    elsewhere.setHost(QStringLiteral("localhost"));
+    ScriptedServer forwarding;
+    forwarding.On("PROPFIND", "/*", [&](const ScriptedServer::Request &request) {
+        return ScriptedServer::Answer{301, {}, {{"Location", elsewhere.resolved(QUrl(QString::fromUtf8(request.path))).toEncoded()}}, false, {}};
+    });
+    QString offered;
+    QString shown;
+    QString said;
+    const ModalScript script([&](QDialog *dialog) {
+        dialog->show();
+        const int first = TypeAccount(forwarding.Url().toString(), QStringLiteral("secret"), &said)(dialog);
+        EXPECT_EQ(first, mrCancel) << "nothing is stored at the first OK";
+        EXPECT_FALSE(StoredAccount().IsSet());
+        const auto *books = dialog->findChild<QListWidget *>(QStringLiteral("lstBooks"));
+        if (books->isVisible() && books->currentItem()) {
+            offered = books->currentItem()->toolTip();
+            shown = books->currentItem()->text();
+        }
+        dialog->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        return dialog->result() == mrOk ? mrOk : mrCancel;
+    });
+    Item("ServerAccount1")->trigger();
+    EXPECT_TRUE(offered.startsWith(elsewhere.resolved(QUrl(QStringLiteral("/alice/"))).toString())) << offered.toStdString();
+    EXPECT_EQ(said, QStringLiteral("The address book is on another server, localhost: press OK to use it."));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(" (%1)").arg(offered))) << shown.toStdString();
+    EXPECT_EQ(StoredAccount().book.toString(), offered);
+}
+
 // The books offered were found with what the fields held then: an account typed anew
 // after they were shown is tried anew, and one that fails stores nothing.
 TEST_F(SyncCommandsTest, AnAccountChangedAfterItsBooksWereOfferedIsTriedAgainBeforeItIsStored)
@@ -196,6 +250,7 @@ TEST_F(SyncCommandsTest, AnAccountChangedAfterItsBooksWereOfferedIsTriedAgainBef
         dialog->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
         auto *books = dialog->findChild<QListWidget *>(QStringLiteral("lstBooks"));
         EXPECT_EQ(books->count(), 2);
+        EXPECT_EQ(books->accessibleName(), QStringLiteral("Address books on the server")) << "what a screen reader says";
         return books;
     };
     const auto chooseAndPressOk = [](QDialog *dialog, QListWidget *books, int row) {

@@ -6,6 +6,7 @@
 #include "controls/Controls.h"
 #include "desktop/ErrorReport.h"
 #include "desktop/Look.h"
+#include "desktop/MessageBoxes.h"
 #include "skin/FormSkin.h"
 #include "store/Uni_DM.h"
 #include "sync/PasswordStore.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScopedValueRollback>
+#include <algorithm>
 
 using namespace FormBuilder;
 
@@ -90,6 +92,7 @@ void Tfrm_ServerAccount::createBooks()
     lblBooks->setObjectName(QStringLiteral("lblBooks"));
     lstBooks = new QListWidget(this);
     lstBooks->setObjectName(QStringLiteral("lstBooks"));
+    lstBooks->setAccessibleName(QStringLiteral("Address books on the server"));
     lstBooks->setGeometry(80, 129, 240, 48);
     lblBooks->setBuddy(lstBooks);
     lblBooks->hide();
@@ -154,17 +157,36 @@ void Tfrm_ServerAccount::connectAndStore()
         return;
     }
     m_books = discover(session, server);
-    if (m_books.size() == 1) {
+    const bool elsewhere = std::any_of(m_books.cbegin(), m_books.cend(),
+                                       [&](const AddressBookInfo &book) { return book.url.host() != server.host(); });
+    if (m_books.size() == 1 && !elsewhere) {
         store(server, m_books.first());
         return;
     }
+    offerBooks(server);
+}
+
+// The books to choose from. The server may have sent discovery on to another host: a book
+// there shows its address (the list scrolls, its tip shows it whole), and is stored only
+// once the person has seen it and pressed OK.
+void Tfrm_ServerAccount::offerBooks(const QUrl &server)
+{
     lstBooks->clear();
-    for (const AddressBookInfo &book : m_books)
-        lstBooks->addItem(book.displayName);
+    for (const AddressBookInfo &book : m_books) {
+        const QString address = ShownUrl(book.url);
+        const bool here = book.url.host() == server.host();
+        auto *item = new QListWidgetItem(here ? book.displayName : QStringLiteral("%1 (%2)").arg(book.displayName, address), lstBooks);
+        item->setToolTip(address);
+    }
     lblBooks->show();
     lstBooks->show();
     lstBooks->setFocus();
-    say(QStringLiteral("The server offers several address books: choose one and press OK."));
+    if (m_books.size() > 1) {
+        say(QStringLiteral("The server offers several address books: choose one and press OK."));
+        return;
+    }
+    lstBooks->setCurrentRow(0);
+    say(QStringLiteral("The address book is on another server, %1: press OK to use it.").arg(m_books.first().url.host()));
 }
 
 // The books of the account; a new one named Pelmora where it has none.
@@ -186,8 +208,30 @@ void Tfrm_ServerAccount::store(const QUrl &server, const AddressBookInfo &book)
     const QString formerPassword = PasswordStore::AccountName(former.user, former.server.toString());
     if (former.IsSet() && formerPassword != password)
         PasswordStore::Forget(formerPassword);
-    PasswordStore::Keep(password, edtPassword->text(), chkRemember->isChecked());
+    keepPassword(password);
     done(mrOk);
+}
+
+// The password is kept for the run whatever the keyring does; the person hears when it
+// will not be there after a restart.
+void Tfrm_ServerAccount::keepPassword(const QString &account)
+{
+    if (!chkRemember->isChecked()) {
+        PasswordStore::Keep(account, edtPassword->text(), false);
+        return;
+    }
+    say(QStringLiteral("Storing the password in the desktop's keyring..."));
+    switch (PasswordStore::Keep(account, edtPassword->text(), true)) {
+    case PasswordStore::Kept::InSecretStore:
+        break;
+    case PasswordStore::Kept::ForThisRun:
+        ShowInfo(QStringLiteral("The password could not be stored in the desktop's keyring; it is kept until Pelmora ends."));
+        break;
+    case PasswordStore::Kept::SecretStoreLate:
+        ShowInfo(QStringLiteral("The desktop's keyring has not answered yet (it may be asking for its own password); "
+                                "the password is kept until Pelmora ends, and stored in the keyring once it answers."));
+        break;
+    }
 }
 
 void Tfrm_ServerAccount::say(const QString &sentence)

@@ -35,7 +35,9 @@ private:
     void btnCancelClick();
     void connectAndStore();
     QList<AddressBookInfo> discover(DavSession &session, const QUrl &server);
+    void offerBooks(const QUrl &server);
     void store(const QUrl &server, const AddressBookInfo &book);
+    void keepPassword(const QString &account);
     void say(const QString &sentence);
 
     QLineEdit *edtServer = nullptr;
