@@ -3,6 +3,8 @@
 #include "store/DatabaseError.h"
 #include "store/SqliteHandle.h"
 
+#include <utility>
+
 namespace {
 
 // Rows read while the file is held for reading: a few milliseconds' worth.
@@ -10,7 +12,9 @@ constexpr int PieceRows = 256;
 
 const QString IdsByName = QStringLiteral("select rowid from contacts order by contactname");
 const QString RowById = QStringLiteral("select * from contacts where rowid=?");
-// The table's own order is the order of its rows' ids.
+// The table's own order is the order of its rows' ids. The first piece has no lower bound:
+// another program may store rows under an id of 0 or below.
+const QString FirstPieceInTableOrder = QStringLiteral("select rowid,* from contacts order by rowid limit %1").arg(PieceRows);
 const QString PieceInTableOrder =
     QStringLiteral("select rowid,* from contacts where rowid>? order by rowid limit %1").arg(PieceRows);
 
@@ -21,8 +25,8 @@ ContactRows::ContactRows(const QString &connectionName, Order order)
     , m_order(order)
 {
     if (order == TableOrder) {
-        m_rows = std::make_unique<PreparedStatement>(connectionName, PieceInTableOrder);
-        m_rows->Bind({CellValue::FromInteger(m_lastId)});
+        m_rows = std::make_unique<PreparedStatement>(connectionName, FirstPieceInTableOrder);
+        m_rows->Bind({});
         return;
     }
     PreparedStatement ids(connectionName, IdsByName);
@@ -79,6 +83,8 @@ bool ContactRows::nextInTableOrder()
         if (m_readInPiece < PieceRows)
             return false;
         m_readInPiece = 0;
+        if (!std::exchange(m_pastFirstPiece, true))
+            m_rows = std::make_unique<PreparedStatement>(m_connectionName, PieceInTableOrder);
         m_rows->Bind({CellValue::FromInteger(m_lastId)});
         if (!m_rows->Next())
             return false;

@@ -43,8 +43,9 @@ private:
     // By name: the rows' ids in that order, and the place of the next.
     std::vector<qint64> m_ids;
     size_t m_nextId = 0;
-    // In table order: the id of the row read last.
+    // In table order: the id of the row read last, once the first piece is read.
     qint64 m_lastId = 0;
+    bool m_pastFirstPiece = false;
     int m_readInPiece = 0;
     bool m_inTransaction = false;
     bool m_done = false;
