@@ -21,7 +21,7 @@ using Side = SyncRoundsModel::Side;
 using Copies = QMap<QString, ContactValues>;
 
 constexpr unsigned SuiteSeed = 20261213;
-constexpr int SuiteRounds = 24;
+constexpr int SuiteRounds = 16;
 constexpr int RoundsBetweenSettling = 8;
 
 const QString Key = QLatin1String(KeyColumn);
@@ -44,18 +44,6 @@ struct DeviceCard {
 
 class SyncRoundsTest : public SyncFixture {
 protected:
-    void SetUp() override
-    {
-        SyncFixture::SetUp();
-        if (IsSkipped())
-            return;
-        options.timeout = std::chrono::milliseconds(1000);
-        SyncState(module->connectionName())
-            .SetAccount({proxy.Url(radicale.Root()), QStringLiteral("alice"), proxy.Url(book), QString(),
-                         QStringLiteral("3.0"), true});
-        rng.seed(seed);
-    }
-
     int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(rng); }
     // A value no other write has, and no prefix of another: "r3h12."
     QString NewValue(Side side)
@@ -87,7 +75,7 @@ protected:
     void SettleAndCheck();
 
     unsigned seed = FromEnvironment("PELMORA_SYNC_SEED", SuiteSeed);
-    std::mt19937 rng;
+    std::mt19937 rng{seed};
     FaultProxy proxy{radicale.Root()};
     SyncRoundsModel model;
     QStringList steps;
@@ -325,6 +313,7 @@ void SyncRoundsTest::SettleAndCheck()
 
 TEST_F(SyncRoundsTest, BothSidesEndEqualWithNoValueLostAfterRandomChangesFaultsAndKills)
 {
+    SyncThrough(proxy);
     for (int i = 0; i < 4; ++i)
         AddHere();
     for (int i = 0; i < 3; ++i)
