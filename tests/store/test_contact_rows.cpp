@@ -12,7 +12,8 @@
 
 namespace {
 
-// More rows than a piece holds, with names in every letter case, NULL names and a NULL key.
+// More rows than a piece holds, with names in every letter case, NULL names and a NULL key;
+// many under ids of 0 and below, as another program may store them.
 void InsertRows(const ContactsFolder &folder, int count)
 {
     QList<Row> rows;
@@ -23,6 +24,7 @@ void InsertRows(const ContactsFolder &folder, int count)
     folder.Insert(rows);
     folder.Exec(QStringLiteral("update contacts set contactname=null where pkcontact in ('K0007','K0300')"));
     folder.Exec(QStringLiteral("update contacts set pkcontact=null where pkcontact='K0400'"));
+    folder.Exec(QStringLiteral("update contacts set rowid=-rowid where rowid%3=0; update contacts set rowid=0 where rowid=1"));
 }
 
 // The keys as the engine gives them for a statement, a NULL key as "(null)".
