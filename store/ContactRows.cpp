@@ -1,6 +1,7 @@
 #include "store/ContactRows.h"
 
 #include "store/DatabaseError.h"
+#include "store/ListShape.h"
 #include "store/SqliteHandle.h"
 
 #include <utility>
@@ -10,6 +11,8 @@ namespace {
 // Rows read while the file is held for reading: a few milliseconds' worth.
 constexpr int PieceRows = 256;
 
+const QString WholeByName = QStringLiteral("select * from contacts order by contactname");
+const QString WholeInTableOrder = QStringLiteral("select * from contacts not indexed");
 const QString IdsByName = QStringLiteral("select rowid from contacts order by contactname");
 const QString RowById = QStringLiteral("select * from contacts where rowid=?");
 // The table's own order is the order of its rows' ids. The first piece has no lower bound:
@@ -24,6 +27,14 @@ ContactRows::ContactRows(const QString &connectionName, Order order)
     : m_connectionName(connectionName)
     , m_order(order)
 {
+    if (!ReadListShape(connectionName).rowids) {
+        // No id to read pieces by (a table without rowids, or with a column of that name):
+        // one statement, which holds the file for reading until its last row.
+        m_rows = std::make_unique<PreparedStatement>(connectionName, order == ByName ? WholeByName : WholeInTableOrder);
+        m_rows->Bind({});
+        m_whole = true;
+        return;
+    }
     if (order == TableOrder) {
         m_rows = std::make_unique<PreparedStatement>(connectionName, FirstPieceInTableOrder);
         m_rows->Bind({});
@@ -49,7 +60,10 @@ bool ContactRows::Next()
 {
     if (m_done)
         return false;
-    m_done = !(m_order == ByName ? nextByName() : nextInTableOrder());
+    if (m_whole)
+        m_done = !m_rows->Next();
+    else
+        m_done = !(m_order == ByName ? nextByName() : nextInTableOrder());
     m_count += m_done ? 0 : 1;
     return !m_done;
 }
