@@ -62,11 +62,14 @@ protected:
 
     Copies HereNow();
     void ChangeHere();
+    void WriteHere(const QString &name, const ContactValues &copy, const QString &column, const QString &value);
     void AddHere();
     QList<QUrl> CardUrls();
     DeviceCard FetchCard(const QUrl &url);
     Copies ServerNow();
     void ChangeServer();
+    void WriteOnServer(const DeviceCard &card, const QString &column, const QString &value);
+    void ChangeBoth();
     void AddOnServer();
     void PutCard(const DeviceCard &card, const QString &column, const QString &value);
     void SyncRound();
@@ -106,20 +109,23 @@ void SyncRoundsTest::ChangeHere()
     if (what < 2)
         return AddHere();
     const QString name = here.keys().at(Pick(int(here.size())));
-    const ContactValues &copy = here[name];
-    const QString where = QStringLiteral(" where pkcontact='%1'").arg(copy.value(Key));
+    const ContactValues copy = here.value(name);
     if (what == 2) {
         Step(QStringLiteral("here %1 is deleted").arg(name));
-        folder.Exec(QStringLiteral("delete from contacts") + where);
+        folder.Exec(QStringLiteral("delete from contacts where pkcontact='%1'").arg(copy.value(Key)));
         return model.Deleted(Side::Here, name, copy);
     }
     const QString column = what == 3 ? Notes : AnyColumn();
-    QString value = NewValue(Side::Here);
-    QString stored = column == Notes && !copy.value(Notes).isEmpty() ? copy.value(Notes) + QStringLiteral("\r\n") + value : value;
-    if (what == 4 && !copy.value(column).isEmpty() && column != Notes)
-        value = stored = QString();
+    const bool empty = what == 4 && !copy.value(column).isEmpty() && column != Notes;
+    WriteHere(name, copy, column, empty ? QString() : NewValue(Side::Here));
+}
+
+// A value set, or for the notes a line added.
+void SyncRoundsTest::WriteHere(const QString &name, const ContactValues &copy, const QString &column, const QString &value)
+{
+    const QString stored = column == Notes && !copy.value(Notes).isEmpty() ? copy.value(Notes) + QStringLiteral("\r\n") + value : value;
     Step(QStringLiteral("here %1's %2 = '%3'").arg(name, column, stored));
-    folder.Exec(QStringLiteral("update contacts set %1='%2'").arg(column, stored) + where);
+    folder.Exec(QStringLiteral("update contacts set %1='%2' where pkcontact='%3'").arg(column, stored, copy.value(Key)));
     model.Wrote(Side::Here, name, column, value, copy);
 }
 
@@ -193,14 +199,33 @@ void SyncRoundsTest::ChangeServer()
         return model.Deleted(Side::Server, name, card.fields);
     }
     const QString column = what == 3 ? Notes : AnyColumn();
+    const bool empty = what == 4 && !card.fields.value(column).isEmpty() && column != Notes;
+    WriteOnServer(card, column, empty ? QString() : NewValue(Side::Server));
+}
+
+void SyncRoundsTest::WriteOnServer(const DeviceCard &card, const QString &column, const QString &value)
+{
     const QString now = card.fields.value(column);
-    QString value = NewValue(Side::Server);
-    QString stored = column == Notes && !now.isEmpty() ? now + QStringLiteral("\r\n") + value : value;
-    if (what == 4 && !now.isEmpty() && column != Notes)
-        value = stored = QString();
-    Step(QStringLiteral("on the server %1's %2 = '%3'").arg(name, column, stored));
+    const QString stored = column == Notes && !now.isEmpty() ? now + QStringLiteral("\r\n") + value : value;
+    Step(QStringLiteral("on the server %1's %2 = '%3'").arg(card.fields.value(Name), column, stored));
     PutCard(card, column, stored);
-    model.Wrote(Side::Server, name, column, value, card.fields);
+    model.Wrote(Side::Server, card.fields.value(Name), column, value, card.fields);
+}
+
+// Both sides change the same field of one contact before the next sync.
+void SyncRoundsTest::ChangeBoth()
+{
+    const QList<QUrl> urls = CardUrls();
+    if (urls.isEmpty())
+        return;
+    const DeviceCard card = FetchCard(urls.at(Pick(int(urls.size()))));
+    const Copies here = HereNow();
+    const QString name = card.fields.value(Name);
+    if (!here.contains(name))
+        return;
+    const QString column = AnyColumn();
+    WriteHere(name, here.value(name), column, NewValue(Side::Here));
+    WriteOnServer(card, column, NewValue(Side::Server));
 }
 
 void SyncRoundsTest::AddOnServer()
@@ -324,6 +349,8 @@ TEST_F(SyncRoundsTest, BothSidesEndEqualWithNoValueLostAfterRandomChangesFaultsA
             ChangeHere();
         for (int i = Pick(4); i >= 0; --i)
             ChangeServer();
+        if (Pick(3) == 0)
+            ChangeBoth();
         SyncRound();
         if (round % RoundsBetweenSettling == 0 || round == rounds)
             SettleAndCheck();
