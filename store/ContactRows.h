@@ -12,7 +12,7 @@
 // rows' ids, 8 bytes a contact, are read first), and between two pieces the file is free for
 // other programs to write, however long the reader takes over each row. Each row is read as
 // it is when its turn comes; one deleted meanwhile is passed over, one added meanwhile may be
-// left out.
+// left out. A table without rowids, which another program may make, is read in one piece.
 class ContactRows {
 public:
     enum Order { ByName, TableOrder };
@@ -43,9 +43,12 @@ private:
     // By name: the rows' ids in that order, and the place of the next.
     std::vector<qint64> m_ids;
     size_t m_nextId = 0;
-    // In table order: the id of the row read last.
+    // In table order: the id of the row read last, once the first piece is read.
     qint64 m_lastId = 0;
+    bool m_pastFirstPiece = false;
     int m_readInPiece = 0;
+    // Read in one statement: the table has no rowids to read it by.
+    bool m_whole = false;
     bool m_inTransaction = false;
     bool m_done = false;
     qint64 m_count = 0;

@@ -10,8 +10,11 @@
 // The same seed gives the same contacts to both: the cards of `cards` are the rows of `rows`.
 
 #include "RealisticContacts.h"
+#include "carddav/DavError.h"
 #include "carddav/DavHref.h"
 #include "carddav/DavSession.h"
+#include "carddav/Discovery.h"
+#include "store/DatabaseError.h"
 #include "store/ContactsFile.h"
 #include "store/Uni_DM.h"
 #include "sync/SyncEngine.h"
@@ -31,20 +34,47 @@
 
 namespace {
 
+// The book as the server's discovery describes it: whether it answers sync-collection is the
+// server's to say (SabreDAV does not).
+AddressBookInfo DiscoveredBook(DavSession &session, const QUrl &book)
+{
+    for (const AddressBookInfo &found : DiscoverAddressBooks(session, book).books) {
+        if (found.url.matches(book, QUrl::StripTrailingSlash))
+            return found;
+    }
+    throw DavError(DavErrorKind::NoAddressBookService, QStringLiteral("%1 is no address book.").arg(ShownUrl(book)));
+}
+
+void TimeSync(const QString &connectionName, const QUrl &book, const QString &user)
+{
+    SyncState state(connectionName);
+    DavSession session({user, qEnvironmentVariable("PELMORA_SYNC_PASSWORD")});
+    if (!state.Account().IsSet()) {
+        const AddressBookInfo found = DiscoveredBook(session, book);
+        state.SetAccount({book.resolved(QUrl(QStringLiteral("/"))), user, found.url, QString(), QStringLiteral("3.0"),
+                          found.syncCollection});
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const SyncSummary summary = SyncEngine(connectionName, session).Run();
+    std::printf("%s\n%.2f s\n", qPrintable(summary.Text()), double(timer.elapsed()) / 1000.0);
+}
+
+// A sync that fails says why in one line, as the program's own box would.
 int Sync(const QString &database, const QUrl &book, const QString &user)
 {
     TDM_Main module;
     if (!OpenDatabase(database))
         return 1;
-    SyncState state(module.connectionName());
-    if (!state.Account().IsSet())
-        state.SetAccount({book.resolved(QUrl(QStringLiteral("/"))), user, book, QString(), QStringLiteral("3.0"), true});
-    DavSession session({user, qEnvironmentVariable("PELMORA_SYNC_PASSWORD")});
-    QElapsedTimer timer;
-    timer.start();
-    const SyncSummary summary = SyncEngine(module.connectionName(), session).Run();
-    std::printf("%s\n%.2f s\n", qPrintable(summary.Text()), double(timer.elapsed()) / 1000.0);
-    return 0;
+    try {
+        TimeSync(module.connectionName(), book, user);
+        return 0;
+    } catch (const DavError &error) {
+        std::fprintf(stderr, "sync-timing: %s\n", qPrintable(error.message()));
+    } catch (const DatabaseError &error) {
+        std::fprintf(stderr, "sync-timing: %s\n", qPrintable(error.message()));
+    }
+    return 1;
 }
 
 // Every row of the file as the export writes its card.

@@ -12,7 +12,8 @@
 
 namespace {
 
-// More rows than a piece holds, with names in every letter case, NULL names and a NULL key.
+// More rows than a piece holds, with names in every letter case, NULL names and a NULL key
+// where the table takes one.
 void InsertRows(const ContactsFolder &folder, int count)
 {
     QList<Row> rows;
@@ -22,7 +23,7 @@ void InsertRows(const ContactsFolder &folder, int count)
     }
     folder.Insert(rows);
     folder.Exec(QStringLiteral("update contacts set contactname=null where pkcontact in ('K0007','K0300')"));
-    folder.Exec(QStringLiteral("update contacts set pkcontact=null where pkcontact='K0400'"));
+    folder.Exec(QStringLiteral("update or ignore contacts set pkcontact=null where pkcontact='K0400'"));
 }
 
 // The keys as the engine gives them for a statement, a NULL key as "(null)".
@@ -67,22 +68,47 @@ QStringList ReadKeys(ContactRows &rows, const std::function<void(qint64 read)> &
 
 } // namespace
 
-// Both of the list's orders, in files with and without the index of names, across many
-// pieces: every row once, in the order the engine's own statement gives.
+// The table as other programs may make it: without rowids, or with a column of that name.
+QString ContactsTable(const char *ending, const char *extraColumn = "")
+{
+    return QStringLiteral("drop table contacts; create table contacts (pkcontact TEXT primary key, contactname TEXT "
+                          "collate nocase, address TEXT, home1 TEXT, home2 TEXT, fax1 TEXT, biz1 TEXT, biz2 TEXT, fax2 TEXT, "
+                          "website TEXT, email1 TEXT, email2 TEXT, notes TEXT%1)%2")
+        .arg(QLatin1String(extraColumn), QLatin1String(ending));
+}
+
+// Both of the list's orders, in files with and without the index of names and with tables
+// of other shapes, across many pieces: every row once, in the order the engine's own
+// statement gives.
 TEST(ContactRows, GivesEveryRowInTheListsOrders)
 {
-    for (const bool indexed : {true, false}) {
+    // Another program may store rows under ids of 0 and below.
+    const QString idsBelowOne = QStringLiteral("update contacts set rowid=-rowid where rowid%3=0; "
+                                               "update contacts set rowid=0 where rowid=1");
+    const struct {
+        const char *what;
+        QString before; // run before the rows are stored
+        QString after;
+    } files[] = {
+        {"the program's own", {}, idsBelowOne},
+        {"without the index of names", QStringLiteral("drop index contacts_by_name"), idsBelowOne},
+        {"a table without rowids", ContactsTable(" without rowid"), {}},
+        {"a column named rowid", ContactsTable("", ", rowid TEXT"), {}},
+    };
+    for (const auto &file : files) {
         const ContactsFolder folder;
-        if (!indexed)
-            folder.Exec(QStringLiteral("drop index contacts_by_name"));
+        if (!file.before.isEmpty())
+            folder.Exec(file.before);
         InsertRows(folder, 700);
+        if (!file.after.isEmpty())
+            folder.Exec(file.after);
         const auto module = OpenDataModule(folder);
         ContactRows byName(DM_Main->connectionName(), ContactRows::ByName);
-        EXPECT_EQ(ReadKeys(byName), EngineKeys(folder, "select pkcontact from contacts order by contactname")) << indexed;
-        EXPECT_EQ(byName.Count(), 700);
+        EXPECT_EQ(ReadKeys(byName), EngineKeys(folder, "select pkcontact from contacts order by contactname")) << file.what;
+        EXPECT_EQ(byName.Count(), 700) << file.what;
         EXPECT_FALSE(byName.Next()) << "the end stays the end";
         ContactRows tableOrder(DM_Main->connectionName(), ContactRows::TableOrder);
-        EXPECT_EQ(ReadKeys(tableOrder), EngineKeys(folder, "select pkcontact from contacts not indexed")) << indexed;
+        EXPECT_EQ(ReadKeys(tableOrder), EngineKeys(folder, "select pkcontact from contacts not indexed")) << file.what;
         EXPECT_FALSE(tableOrder.Next());
     }
 }

@@ -6,6 +6,7 @@
 #include "sync/SyncEngine.h"
 #include "sync/SyncState.h"
 #include "tests/carddav/DavServers.h"
+#include "tests/sync/FaultProxy.h"
 #include "tests/sync/SyncTesting.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,15 @@ protected:
                                 "<set><prop><resourcetype><collection/><C:addressbook/></resourcetype></prop></set></mkcol>";
         EXPECT_EQ(Curl("MKCOL", url, Login(), body).status, 201);
         return url;
+    }
+
+    // Every sync goes to the server through the proxy, and waits a second at most for an answer.
+    void SyncThrough(const FaultProxy &proxy)
+    {
+        options.timeout = std::chrono::milliseconds(1000);
+        SyncState(module->connectionName())
+            .SetAccount({proxy.Url(radicale.Root()), QStringLiteral("alice"), proxy.Url(book), QString(),
+                         QStringLiteral("3.0"), true});
     }
 
     SyncSummary Sync(SyncHooks hooks = {})

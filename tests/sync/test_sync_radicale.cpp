@@ -225,4 +225,25 @@ TEST_F(SyncRadicaleTest, ACardMovedToAnotherNameStaysTheSameContactAndTakesTheEd
     EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
 }
 
+// Another program may store a row under an id of 0 or below, or move one there: such a row is
+// synced as any other, and a synced one moved there is no deletion.
+TEST_F(SyncRadicaleTest, RowsUnderIdsOfZeroAndBelowAreSyncedAndNotTakenAsDeleted)
+{
+    // The contacts' keys: Anna's with the rowid at its end.
+    const auto key = [](const char *rowid) { return AnnaKey.left(24) + QString::fromLatin1(rowid).right(12).rightJustified(12, u'0'); };
+    QStringList rows;
+    for (const char *rowid : {"0", "3", "9223372036854775808", "7"})
+        rows << QStringLiteral("(%1%2,'%3','Row %2')").arg(QLatin1String(*rowid == '7' ? "" : "-"), QLatin1String(rowid), key(rowid));
+    folder.Exec(QStringLiteral("insert into contacts (rowid,pkcontact,contactname) values ") + rows.join(u','));
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 4, received 0, deleted 0."));
+    EXPECT_EQ(ServerHrefs().size(), 4);
+    for (const char *rowid : {"0", "3", "9223372036854775808", "7"})
+        EXPECT_TRUE(GetElsewhere(PelmoraCard(key(rowid))).contains("FN:Row")) << rowid;
+
+    folder.Exec(QStringLiteral("update contacts set rowid=-20 where rowid=7"));
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
+    EXPECT_EQ(ServerHrefs().size(), 4);
+    EXPECT_EQ(folder.Rows().size(), 4);
+}
+
 } // namespace

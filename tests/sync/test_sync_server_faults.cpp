@@ -104,10 +104,7 @@ protected:
         SyncFixture::SetUp();
         if (IsSkipped())
             return;
-        options.timeout = std::chrono::milliseconds(1000);
-        SyncState(module->connectionName())
-            .SetAccount({proxy.Url(radicale.Root()), QStringLiteral("alice"), proxy.Url(book), QString(),
-                         QStringLiteral("3.0"), true});
+        SyncThrough(proxy);
     }
 
     void PutPhoneCard(int i, const char *extra = "")

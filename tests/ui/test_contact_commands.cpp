@@ -306,6 +306,9 @@ const FileKind FileKinds[] = {
     {"WithANameThatIsNoUtf8", {},
      QStringLiteral("drop index contacts_by_name; insert into contacts (pkcontact, contactname) "
                     "values ('K-I', cast(x'41ff42' as text))")},
+    {"WithRowsUnderIdsOfZeroAndBelow", {},
+     QStringLiteral("insert into contacts (rowid, pkcontact, contactname) values (0, 'K-Z', 'Ann'), (-5, 'K-Y', 'Bob'), "
+                    "(-9223372036854775808, 'K-W', 'ann')")},
     {"WithUniqueNamesThatReplace", ContactsTable("contactname TEXT collate nocase", ", unique (contactname) on conflict replace)"),
      {}},
 };

@@ -113,6 +113,22 @@ QList<QList<QByteArray>> FieldsOfRows(const ContactsFolder &folder)
     return rows;
 }
 
+// The names as SQLite itself lists them, on a connection of its own.
+QStringList NamesAsSqliteLists(const ContactsFolder &folder, bool byName)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(folder.DatabasePath()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, byName ? "select contactname from contacts order by contactname" : "select contactname from contacts not indexed",
+                       -1, &statement, nullptr);
+    QStringList names;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return names;
+}
+
 } // namespace
 
 // The disk fills in the last write (an export of less than a piece) or part-way (one of
@@ -209,5 +225,29 @@ TEST_F(VCardExportTest, ExportAndImportIntoAnEmptyFileGiveBackEveryContact)
     for (int i = 0; i < back.size(); ++i) {
         for (int c = 0; c < back.at(i).size(); ++c)
             EXPECT_EQ(back.at(i).at(c), expected.at(i).at(c)) << "row " << i << ", " << ContactColumns.at(c + 1).toStdString();
+    }
+}
+
+// Another program may store rows under any id SQLite takes, 0 and below too: the export
+// writes every row once, in the list's order, across more rows than one piece reads.
+TEST_F(VCardExportTest, ExportsRowsUnderIdsOfZeroAndBelowInTheListsOrder)
+{
+    QStringList values;
+    for (int i = 0; i < 300; ++i)
+        values << QStringLiteral("(%1,'K%1','Name %2')").arg(-i - 1).arg(300 - i, 3, 10, QLatin1Char('0'));
+    values << QStringLiteral("(0,'K0','Zero')") << QStringLiteral("(-9223372036854775808,'KMIN','Lowest')")
+           << QStringLiteral("(9223372036854775807,'KMAX','Highest')");
+    folder.Exec(QStringLiteral("insert into contacts (rowid,pkcontact,contactname) values ") + values.join(u','));
+    Open();
+    for (int order = 0; order < 2; ++order) {
+        Find<QAction>("SortbyName1")->trigger();
+        const bool byName = Find<QAction>("SortbyName1")->isChecked();
+        Export(FilePath("all.vcf"));
+        EXPECT_EQ(boxes.Last().text, QStringLiteral("Exported 303 contacts.")) << byName;
+        QStringList exported;
+        const QByteArray file = ReadAll(FilePath("all.vcf"));
+        for (qsizetype at = file.indexOf("\r\nFN:"); at >= 0; at = file.indexOf("\r\nFN:", at + 1))
+            exported << QString::fromUtf8(file.mid(at + 5, file.indexOf('\r', at + 5) - at - 5));
+        EXPECT_EQ(exported, NamesAsSqliteLists(folder, byName)) << byName;
     }
 }
