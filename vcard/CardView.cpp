@@ -7,18 +7,24 @@
 
 CardView ViewCard(const QByteArray &card)
 {
-    CardView view;
     QBuffer buffer;
     buffer.setData(card);
     buffer.open(QIODevice::ReadOnly);
     VCardReader reader(buffer);
     VCard read;
     if (!reader.Read(read) || !read.complete)
-        return view;
+        return CardView();
+    return ViewOfCard(read);
+}
+
+CardView ViewOfCard(const VCard &read)
+{
+    CardView view;
     const CardContact contact = ContactFromCard(read);
     view.readable = contact.named;
     view.row = contact.fields;
     view.uid = contact.uid;
+    view.sources = contact.sources;
     VCard notes;
     VCard others;
     for (const VCardProperty &property : read.properties)

@@ -46,6 +46,12 @@ ContactValues editable(const QByteArray &card)
     return EditableOfCard(ViewCard(card));
 }
 
+// The patched card; empty where the patcher refused.
+QByteArray patch(const QByteArray &card, const ContactValues &to)
+{
+    return PatchCard(card, to).value_or(QByteArray());
+}
+
 ContactValues with(ContactValues fields, const char *column, const char *value)
 {
     fields.insert(QLatin1String(column), QString::fromUtf8(value));
@@ -57,7 +63,7 @@ TEST(CardPatch, AChangedNumberReplacesOnlyItsOwnValue)
     const ContactValues from = editable(PhoneCard);
     ASSERT_EQ(from.value(QStringLiteral("home1")), QStringLiteral("030 1"));
     const ContactValues to = with(from, "home1", "030 9");
-    const QByteArray patched = PatchCard(PhoneCard, from, to);
+    const QByteArray patched = patch(PhoneCard, to);
 
     QList<QByteArray> expected = linesOf(PhoneCard);
     expected.replace(expected.indexOf("TEL;TYPE=HOME,VOICE:030 1"), "TEL;TYPE=HOME,VOICE:030 9");
@@ -81,7 +87,7 @@ TEST_P(CardPatchTable, EveryOtherPropertyStaysAsItCame)
     const PatchCase &c = GetParam();
     const ContactValues from = editable(PhoneCard);
     const ContactValues to = with(from, c.column, c.value);
-    const QByteArray patched = PatchCard(PhoneCard, from, to);
+    const QByteArray patched = patch(PhoneCard, to);
     EXPECT_TRUE(SameFields(editable(patched), to)) << patched.toStdString();
     const QList<QByteArray> lines = linesOf(patched);
     if (*c.gone) {
@@ -93,7 +99,7 @@ TEST_P(CardPatchTable, EveryOtherPropertyStaysAsItCame)
                              " DAsKCwsNDhIQDQ4RDgsLEBYQERMUFRUVDA8XGBYUGBIUFRT/2wBDAQMEBAUEBQkFBQkUDQsNFBQU"})
         EXPECT_TRUE(lines.contains(QByteArray(kept))) << kept;
     // The same change made again gives the same card: nothing grows by round trips.
-    EXPECT_EQ(PatchCard(patched, editable(patched), to), patched);
+    EXPECT_EQ(patch(patched, to), patched);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,7 +121,7 @@ TEST(CardPatch, AValueInAnotherEncodingIsWrittenAnewInUtf8)
     const ContactValues from = editable(card);
     ASSERT_EQ(NotesOf(from), QString::fromUtf8("Grüße aus Berlin"));
     const ContactValues to = with(from, "notes", "Grüße aus Köln");
-    const QByteArray patched = PatchCard(card, from, to);
+    const QByteArray patched = patch(card, to);
     EXPECT_TRUE(linesOf(patched).contains(QByteArray("NOTE:Grüße aus Köln")));
     EXPECT_TRUE(linesOf(patched).contains(QByteArray("TEL;TYPE=HOME:030 1")) || linesOf(patched).contains(QByteArray("TEL;HOME:030 1")));
     EXPECT_TRUE(SameFields(editable(patched), to));
