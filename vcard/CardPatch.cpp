@@ -7,6 +7,7 @@
 #include "vcard/VCardWriter.h"
 
 #include <QBuffer>
+#include <QStringEncoder>
 
 using namespace CardColumns;
 
@@ -19,7 +20,8 @@ const QString Notes = QLatin1String(NotesField.column);
 // UTF-8 cannot hold is what a card would hold for it.
 QString meaning(const QString &value)
 {
-    QString text = QString::fromUtf8(value.toUtf8());
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    QString text = QString::fromUtf8(utf8(value));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
     return text;
