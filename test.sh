@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Pelmora and runs every test, then the same tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, then each fuzz target for a short while.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/ensure-packages.sh
@@ -15,11 +15,12 @@ source scripts/ensure-packages.sh
 # run both servers themselves, and curl changes their address books as another device would;
 # openssl makes the TLS test's certificate. gnome-keyring and libsecret-tools: the password test
 # runs a Secret Service of its own and reads it back as another program would; vdirsyncer is the
-# peer the sync benchmark runs beside Pelmora.
+# peer the sync benchmark runs beside Pelmora. clang and libclang-rt-14-dev: the fuzz targets are
+# built with clang's libFuzzer and its sanitizer runtimes.
 ensure_packages "${BUILD_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev cups cups-filters poppler-utils \
     dbus-daemon fonts-dejavu-core python3-gi gir1.2-ebookcontacts-1.2 dpkg-dev desktop-file-utils appstream lintian \
     python3-pyatspi at-spi2-core xvfb \
-    python3-radicale xandikos curl openssl gnome-keyring libsecret-tools vdirsyncer
+    python3-radicale xandikos curl openssl gnome-keyring libsecret-tools vdirsyncer clang libclang-rt-14-dev
 
 jobs=$(nproc)
 # Warnings fail this build; the sanitizer build below only looks for faults at run time.
@@ -34,3 +35,9 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-sanitize && ctest --output-on-failure -j"$jobs")
+
+# The fuzz targets alone, built with clang, each run for a short while over its seeds and
+# what earlier runs found (README, "Fuzzing", runs one for longer).
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j"$jobs" --target fuzz_targets
+(cd build-fuzz && ctest --output-on-failure -j"$jobs")

@@ -1,5 +1,6 @@
 #include "vcard/CardPatch.h"
 
+#include "store/CellValue.h"
 #include "store/ContactTable.h"
 #include "vcard/CardColumns.h"
 #include "vcard/CardView.h"
@@ -21,7 +22,8 @@ const QString Notes = QLatin1String(NotesField.column);
 QString meaning(const QString &value)
 {
     QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    QString text = QString::fromUtf8(utf8(value));
+    const QByteArray bytes = utf8(value);
+    QString text = TextFromUtf8(bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
     return text;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/CellValue.h"
 #include "store/ContactTable.h"
 #include "sync/FieldMerge.h"
 #include "vcard/CardPatch.h"
@@ -13,7 +14,8 @@
 inline QString AsRead(const QString &value)
 {
     QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    QString text = QString::fromUtf8(utf8(value));
+    const QByteArray bytes = utf8(value);
+    QString text = TextFromUtf8(bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
     return text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
 }
@@ -37,7 +39,8 @@ inline std::string PatchFault(const QByteArray &card, const ContactValues &to, b
     for (const ContactField &field : ContactFields) {
         const QString column = QLatin1String(field.column);
         if (fields.value(column) != AsRead(to.value(column)))
-            return std::string(field.column) + " reads back as " + fields.value(column).toStdString();
+            return std::string(field.column) + " reads back as \"" + fields.value(column).toStdString() + "\", not \""
+                + AsRead(to.value(column)).toStdString() + "\"";
     }
     if (PatchCard(*patched, to) != patched)
         return "changed again by the same patch";
