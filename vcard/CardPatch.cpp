@@ -4,7 +4,7 @@
 #include "store/ContactTable.h"
 #include "vcard/CardColumns.h"
 #include "vcard/CardView.h"
-#include "vcard/VCardReader.h"
+#include "vcard/LineSource.h"
 #include "vcard/VCardWriter.h"
 
 #include <QBuffer>
@@ -115,12 +115,8 @@ public:
     // False when the card cannot be read whole.
     bool Read(const QByteArray &card)
     {
-        QBuffer buffer;
-        buffer.setData(card);
-        buffer.open(QIODevice::ReadOnly);
-        VCardReader reader(buffer);
         VCard read;
-        if (!reader.Read(read) || !read.complete)
+        if (!ReadFirstCard(card, read))
             return false;
         m_before = ViewOfCard(read);
         m_carriers = m_before.sources;

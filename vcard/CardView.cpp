@@ -5,16 +5,19 @@
 
 #include <QBuffer>
 
-CardView ViewCard(const QByteArray &card)
+bool ReadFirstCard(const QByteArray &text, VCard &card)
 {
     QBuffer buffer;
-    buffer.setData(card);
+    buffer.setData(text);
     buffer.open(QIODevice::ReadOnly);
     VCardReader reader(buffer);
+    return reader.Read(card) && card.complete;
+}
+
+CardView ViewCard(const QByteArray &card)
+{
     VCard read;
-    if (!reader.Read(read) || !read.complete)
-        return CardView();
-    return ViewOfCard(read);
+    return ReadFirstCard(card, read) ? ViewOfCard(read) : CardView();
 }
 
 CardView ViewOfCard(const VCard &read)

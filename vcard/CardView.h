@@ -22,3 +22,5 @@ struct CardView {
 CardView ViewCard(const QByteArray &card);
 // A card read whole.
 CardView ViewOfCard(const VCard &read);
+// The first card in the text, read whole; false when there is none or it cannot be read whole.
+bool ReadFirstCard(const QByteArray &text, VCard &card);

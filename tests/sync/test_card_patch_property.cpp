@@ -1,6 +1,7 @@
 // Every patched card reads back as exactly the fields meant, over many cards as other
 // programs write them and many edits. PELMORA_CARD_SEED=N runs another seed by hand.
 #include "tests/HostileValues.h"
+#include "tests/VCardFiles.h"
 #include "tests/sync/PatchCheck.h"
 #include "vcard/VCardWriter.h"
 
@@ -15,16 +16,6 @@ namespace {
 
 constexpr int Cards = 2000;
 constexpr unsigned FixedSeed = 20261213;
-
-VCardProperty property(const QString &name, const QStringList &components, const QStringList &types = {})
-{
-    VCardProperty made;
-    made.name = name;
-    made.components = components;
-    if (!types.isEmpty())
-        made.parameters.insert(QStringLiteral("TYPE"), types);
-    return made;
-}
 
 // Cards with the numbers, addresses and e-mail addresses in any order and kind (no more of a
 // kind than it has fields), the properties phones add, values hostile to every layer,
@@ -52,12 +43,12 @@ public:
         QList<VCardProperty> properties = fieldProperties();
         for (const char *other : {"ORG", "BDAY", "X-PHONE-RINGTONE", "CATEGORIES"}) {
             if (chance(40))
-                properties << property(QLatin1String(other), {value()});
+                properties << Property(QLatin1String(other), {value()});
         }
         std::shuffle(properties.begin(), properties.end(), m_random);
-        properties.prepend(property(QStringLiteral("N"), {value(), value(), QString(), QString(), QString()}));
-        properties.prepend(property(QStringLiteral("FN"), {nonEmptyValue()}));
-        properties.prepend(property(QStringLiteral("VERSION"), {version}));
+        properties.prepend(Property(QStringLiteral("N"), {value(), value(), QString(), QString(), QString()}));
+        properties.prepend(Property(QStringLiteral("FN"), {nonEmptyValue()}));
+        properties.prepend(Property(QStringLiteral("VERSION"), {version}));
         QByteArray card = "BEGIN:VCARD\r\n";
         for (const VCardProperty &each : properties) {
             if (version == u"2.1" && (chance(30) || each.Text().contains(u'\n') || each.Text().contains(u'\r')))
@@ -101,17 +92,17 @@ private:
                                            {QStringLiteral("WORK")}, {QStringLiteral("WORK"), QStringLiteral("VOICE")}, {}};
         const QList<QStringList> faxes = {{QStringLiteral("HOME"), QStringLiteral("FAX")}, {QStringLiteral("WORK"), QStringLiteral("FAX")}};
         for (int n = pick(5); n > 0; --n)
-            properties << grouped(property(QStringLiteral("TEL"), {nonEmptyValue()}, pickOf(voices)), properties);
+            properties << grouped(Property(QStringLiteral("TEL"), {nonEmptyValue()}, pickOf(voices)), properties);
         for (int n = pick(3); n > 0; --n)
-            properties << property(QStringLiteral("TEL"), {nonEmptyValue()}, pickOf(faxes));
+            properties << Property(QStringLiteral("TEL"), {nonEmptyValue()}, pickOf(faxes));
         for (int n = pick(3); n > 0; --n)
-            properties << property(QStringLiteral("EMAIL"), {nonEmptyValue()}, chance(50) ? QStringList{QStringLiteral("INTERNET")} : QStringList{});
+            properties << Property(QStringLiteral("EMAIL"), {nonEmptyValue()}, chance(50) ? QStringList{QStringLiteral("INTERNET")} : QStringList{});
         if (chance(50))
-            properties << property(QStringLiteral("ADR"), {QString(), QString(), nonEmptyValue(), value(), QString(), value(), QString()});
+            properties << Property(QStringLiteral("ADR"), {QString(), QString(), nonEmptyValue(), value(), QString(), value(), QString()});
         if (chance(50))
-            properties << property(QStringLiteral("URL"), {nonEmptyValue()});
+            properties << Property(QStringLiteral("URL"), {nonEmptyValue()});
         for (int n = pick(3); n > 0; --n)
-            properties << property(QStringLiteral("NOTE"), {nonEmptyValue()});
+            properties << Property(QStringLiteral("NOTE"), {nonEmptyValue()});
         return properties;
     }
 
@@ -121,7 +112,7 @@ private:
         if (!chance(30))
             return number;
         number.group = QStringLiteral("item%1").arg(properties.size() + 1);
-        VCardProperty label = property(QStringLiteral("X-ABLABEL"), {QStringLiteral("_$!<Mobile>!$_")});
+        VCardProperty label = Property(QStringLiteral("X-ABLABEL"), {QStringLiteral("_$!<Mobile>!$_")});
         label.group = number.group;
         properties << label;
         return number;
