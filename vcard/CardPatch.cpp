@@ -186,7 +186,8 @@ public:
     }
 
 private:
-    // The card's lines up to its last property's; false when one is too long to be kept whole.
+    // The lines up to the card's last property's; false when one of the card's is too long to
+    // be kept whole.
     bool readLines(const QByteArray &card, qint64 last)
     {
         QBuffer buffer;
@@ -194,7 +195,7 @@ private:
         buffer.open(QIODevice::ReadOnly);
         LineSource lines(buffer);
         while (m_lines.size() < last && lines.Next()) {
-            if (lines.LineTooLong())
+            if (lines.LineTooLong() && lines.LineNumber() > m_begin)
                 return false;
             m_lines << lines.Line();
         }
