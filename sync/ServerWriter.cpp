@@ -78,10 +78,15 @@ bool ServerWriter::sendOnce(SyncWork &work)
         return true;
     case Send::Create:
     case Send::Update: {
-        const QByteArray card = cardToSend(work);
-        const WriteResult result = work.plan.send == Send::Create ? m_client.Create(work.href, card)
-                                                                  : m_client.Update(work.href, work.etag, card);
-        work.finalCopy = card;
+        const std::optional<QByteArray> card = cardToSend(work);
+        if (!card) {
+            leave(work, QStringLiteral("its card on the server holds more than Pelmora can change without losing some of "
+                                       "it; change the contact on the device that made the card."));
+            return true;
+        }
+        const WriteResult result = work.plan.send == Send::Create ? m_client.Create(work.href, *card)
+                                                                  : m_client.Update(work.href, work.etag, *card);
+        work.finalCopy = *card;
         work.finalEtag = result.etag;
         work.written = true;
         work.done = true;
@@ -116,13 +121,15 @@ bool ServerWriter::recover(SyncWork &work, const DavError &error)
 }
 
 // A new card as the export writes it; a card the server had, with the changed fields put in.
-QByteArray ServerWriter::cardToSend(const SyncWork &work) const
+// Nothing where that card cannot take them without losing what else it holds: it is not
+// written over with less.
+std::optional<QByteArray> ServerWriter::cardToSend(const SyncWork &work) const
 {
     const ContactStates &states = work.states;
     if (states.server == ServerNow::Changed)
-        return PatchCard(work.serverCopy, EditableOfCard(states.serverCard), work.plan.fields);
+        return PatchCard(work.serverCopy, work.plan.fields);
     if (states.base)
-        return PatchCard(work.baseCopy, EditableOfCard(*states.base), work.plan.fields);
+        return PatchCard(work.baseCopy, work.plan.fields);
     return newCard(work);
 }
 

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class AddressBookClient;
 class DavError;
 struct SyncAccount;
@@ -31,7 +33,8 @@ public:
     // Creates, changes or deletes the contact's card. 412 fetches the card and plans again,
     // a card gone (404) is made anew where the contact changed here, a UID the server holds
     // under another name leads to that card. A card the server refuses alone (too large,
-    // a conflict) is told in the summary and left undone. Throws DavError for the rest.
+    // a conflict), or one that cannot take the changes without losing what else it holds, is
+    // told in the summary and left undone. Throws DavError for the rest.
     void Send(SyncWork &work);
     // The server's own copies of the cards written, where the server has not changed them
     // since: a server may rewrite what it stores.
@@ -40,7 +43,7 @@ public:
 private:
     bool sendOnce(SyncWork &work);
     bool recover(SyncWork &work, const DavError &error);
-    QByteArray cardToSend(const SyncWork &work) const;
+    std::optional<QByteArray> cardToSend(const SyncWork &work) const;
     QByteArray newCard(const SyncWork &work) const;
     bool refetch(SyncWork &work);
     bool findUid(SyncWork &work, const DavError &error);

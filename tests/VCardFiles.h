@@ -44,3 +44,14 @@ inline QByteArray WrittenCard(const QList<VCardProperty> &properties)
     VCardWriter::AppendCard(file, properties);
     return file;
 }
+
+// A property of the name and value, with these types.
+inline VCardProperty Property(const QString &name, const QStringList &components, const QStringList &types = {})
+{
+    VCardProperty property;
+    property.name = name;
+    property.components = components;
+    if (!types.isEmpty())
+        property.parameters.insert(QStringLiteral("TYPE"), types);
+    return property;
+}

@@ -227,7 +227,7 @@ public:
         placeTelephones(card);
         for (qsizetype i = 0; i < card.properties.size(); ++i) {
             if (!m_placed[i])
-                take(card.properties.at(i));
+                take(card.properties.at(i), i);
         }
     }
 
@@ -241,16 +241,16 @@ public:
         row.named = m_hasName || m_hasNameParts;
         row.binaryLeftOut = m_binaryLeftOut;
         row.uid = std::move(m_uid);
+        row.sources = m_sources;
+        row.sources[size_t(NameAt)] = namedByParts() ? m_nameFromPartsSource : m_nameSource;
         return row;
     }
 
 private:
     // FN as written, unless it is blank and N names the person: a name written as blanks
     // comes back as it was, since its N is empty.
-    QString name() const
-    {
-        return m_name.trimmed().isEmpty() && !m_nameFromParts.isEmpty() ? m_nameFromParts : m_name;
-    }
+    bool namedByParts() const { return m_name.trimmed().isEmpty() && !m_nameFromParts.isEmpty(); }
+    QString name() const { return namedByParts() ? m_nameFromParts : m_name; }
 
     // Numbers go to the fields of their types first, in the card's order; those left over
     // fill the empty fields of their kind (fax or voice) in table order.
@@ -261,7 +261,7 @@ private:
             const VCardProperty &number = card.properties.at(i);
             if (number.name != u"TEL" || number.binary || isEmptyValue(number))
                 continue;
-            if (fillFirstEmpty(telephonePlaces(number), telephoneNumber(number)))
+            if (fillFirstEmpty(telephonePlaces(number), telephoneNumber(number), i))
                 m_placed[i] = true;
             else
                 leftOver << i;
@@ -269,22 +269,23 @@ private:
         for (const qsizetype i : leftOver) {
             const VCardProperty &number = card.properties.at(i);
             const Places &ofItsKind = hasType(number.parameters.value(Type), u"FAX") ? FaxPlaces : VoicePlaces;
-            m_placed[i] = fillFirstEmpty(ofItsKind, telephoneNumber(number));
+            m_placed[i] = fillFirstEmpty(ofItsKind, telephoneNumber(number), i);
         }
     }
 
-    bool fillFirstEmpty(const Places &places, const QString &value)
+    bool fillFirstEmpty(const Places &places, const QString &value, qsizetype source)
     {
         for (const int field : places) {
             if (m_fields[size_t(field)].isEmpty()) {
                 m_fields[size_t(field)] = withCrLf(value);
+                m_sources[size_t(field)] = source;
                 return true;
             }
         }
         return false;
     }
 
-    void take(const VCardProperty &property)
+    void take(const VCardProperty &property, qsizetype index)
     {
         const QString &name = property.name;
         if (property.binary) {
@@ -295,31 +296,34 @@ private:
         if (name == u"FN" && (!m_hasName || (m_name.trimmed().isEmpty() && !property.Text().trimmed().isEmpty()))) {
             m_hasName = true;
             m_name = property.Text();
+            m_nameSource = index;
             return;
         }
         if (name == u"N") {
             m_hasNameParts = true;
-            if (m_nameFromParts.isEmpty())
+            if (m_nameFromParts.isEmpty()) {
                 m_nameFromParts = nameFromParts(property);
+                m_nameFromPartsSource = index;
+            }
             return;
         }
         if (CardBookkeeping.contains(name) || isEmptyValue(property))
             return;
         if (name == u"NOTE")
             m_notes << withCrLf(property.Text());
-        else if (!takenIntoField(property))
+        else if (!takenIntoField(property, index))
             m_labelled << labelledLine(property);
     }
 
     // An address, a web site or an e-mail address goes to its field while that is empty.
-    bool takenIntoField(const VCardProperty &property)
+    bool takenIntoField(const VCardProperty &property, qsizetype index)
     {
         if (property.name == u"ADR")
-            return fillFirstEmpty({AddressAt}, addressLines(property));
+            return fillFirstEmpty({AddressAt}, addressLines(property), index);
         if (property.name == u"URL")
-            return fillFirstEmpty({WebsiteAt}, property.Text());
+            return fillFirstEmpty({WebsiteAt}, property.Text(), index);
         if (property.name == u"EMAIL")
-            return fillFirstEmpty(emailPlaces(property), property.Text());
+            return fillFirstEmpty(emailPlaces(property), property.Text(), index);
         return false;
     }
 
@@ -340,6 +344,9 @@ private:
     }
 
     std::array<QString, FieldCount> m_fields;
+    FieldSources m_sources = NoSources();
+    qsizetype m_nameSource = -1;
+    qsizetype m_nameFromPartsSource = -1;
     bool m_hasName = false;
     bool m_hasNameParts = false;
     QString m_name;
@@ -369,5 +376,6 @@ CardContact ContactFromCard(const VCard &card)
     contact.named = row.named;
     contact.binaryLeftOut = row.binaryLeftOut;
     contact.uid = std::move(row.uid);
+    contact.sources = row.sources;
     return contact;
 }

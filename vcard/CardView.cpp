@@ -5,20 +5,29 @@
 
 #include <QBuffer>
 
-CardView ViewCard(const QByteArray &card)
+bool ReadFirstCard(const QByteArray &text, VCard &card)
 {
-    CardView view;
     QBuffer buffer;
-    buffer.setData(card);
+    buffer.setData(text);
     buffer.open(QIODevice::ReadOnly);
     VCardReader reader(buffer);
+    return reader.Read(card) && card.complete;
+}
+
+CardView ViewCard(const QByteArray &card)
+{
     VCard read;
-    if (!reader.Read(read) || !read.complete)
-        return view;
+    return ReadFirstCard(card, read) ? ViewOfCard(read) : CardView();
+}
+
+CardView ViewOfCard(const VCard &read)
+{
+    CardView view;
     const CardContact contact = ContactFromCard(read);
     view.readable = contact.named;
     view.row = contact.fields;
     view.uid = contact.uid;
+    view.sources = contact.sources;
     VCard notes;
     VCard others;
     for (const VCardProperty &property : read.properties)

@@ -19,6 +19,16 @@ using FieldTexts = std::array<QString, std::size(ContactFields)>;
 // notes and its key as UID (urn:uuid:KEY for a key that is a GUID). Empty fields are left out.
 QList<VCardProperty> CardFromContact(const ContactValues &contact);
 
+// For each field, the place of the property it was read from among a card's properties.
+using FieldSources = std::array<qsizetype, std::size(ContactFields)>;
+constexpr FieldSources NoSources()
+{
+    FieldSources none{};
+    for (qsizetype &source : none)
+        source = -1;
+    return none;
+}
+
 // A card's contact: the twelve fields (no key), with whatever has no column of its own kept
 // as labelled lines in the notes. Line breaks become CR LF, as the address book keeps them.
 template <class Fields>
@@ -31,6 +41,9 @@ struct ContactOfCard {
     int binaryLeftOut = 0;
     // The card's UID; empty when it has none.
     QString uid;
+    // For each field, the place among the card's properties of the one it was read from; -1
+    // where none gave it. The notes, which many properties may give, have none.
+    FieldSources sources = NoSources();
 };
 // The fields by column name, as the sync engine compares contacts.
 using CardContact = ContactOfCard<ContactValues>;

@@ -16,6 +16,10 @@ struct VCardProperty {
     QStringList components;
     // Inline binary data (a photo, a sound, a key): its value is not kept.
     bool binary = false;
+    // The lines it was read from, counted from 1 as LineSource counts them; with the empty
+    // lines among them, so that the card's text can be changed property by property.
+    qint64 firstLine = 0;
+    qint64 lastLine = 0;
 
     QString Text() const { return components.size() == 1 ? components.first() : components.join(QLatin1Char(';')); }
     // Whether TYPE holds the type, in any letter case.

@@ -111,6 +111,7 @@ void VCardReader::readProperty()
     if (!isProperty) {
         keep(m_pending.last().value, '\n' + line);
         readContinuations(m_pending.last());
+        markLastLine();
         return;
     }
     charge(PropertyCost + head.parameterValues * ParameterValueCost);
@@ -124,8 +125,17 @@ void VCardReader::readProperty()
     property.quotedPrintable = head.quotedPrintable;
     if (!head.binary)
         keep(property.value, QByteArrayView(line).sliced(head.valueStart));
+    property.property.firstLine = m_lines.LineNumber();
     m_pending << std::move(property);
     readContinuations(m_pending.last());
+    markLastLine();
+}
+
+// The property read last ends at the current line; a card that became unreadable has none.
+void VCardReader::markLastLine()
+{
+    if (!m_pending.isEmpty())
+        m_pending.last().property.lastLine = m_lines.LineNumber();
 }
 
 // Folded lines, quoted-printable soft line breaks, and the unindented lines of base64 data

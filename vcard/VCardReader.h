@@ -47,6 +47,7 @@ private:
     bool skipToBegin();
     void readProperty();
     void readContinuations(PendingProperty &pending);
+    void markLastLine();
     void keep(QByteArray &value, QByteArrayView more);
     void charge(qint64 bytes);
     void spoil();

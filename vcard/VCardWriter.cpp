@@ -48,8 +48,8 @@ void appendParameterValue(QByteArray &line, const QString &value)
         line += '"';
 }
 
-// The property's unfolded line.
-void appendLine(QByteArray &line, const VCardProperty &property)
+// Group, name and parameters, and the colon before the value.
+void appendHead(QByteArray &line, const VCardProperty &property)
 {
     if (!property.group.isEmpty()) {
         ValueEncoding::AppendUtf8(line, property.group);
@@ -65,10 +65,38 @@ void appendLine(QByteArray &line, const VCardProperty &property)
         }
     }
     line += ':';
+}
+
+// The components escaped and joined by semicolons.
+void appendValue(QByteArray &line, const VCardProperty &property, ValueEncoding::LineBreaks lineBreaks)
+{
     for (qsizetype i = 0; i < property.components.size(); ++i) {
         if (i > 0)
             line += ';';
-        ValueEncoding::AppendEscaped(line, property.components.at(i));
+        ValueEncoding::AppendEscaped(line, property.components.at(i), lineBreaks);
+    }
+}
+
+// Every byte but the printable ASCII ones, and the equals sign, as =XX: a blank at the start
+// of a line would be taken for a fold.
+void appendQuotedPrintable(QByteArray &out, qsizetype lineStart, QByteArrayView bytes)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        const bool plain = code > 0x20 && code < 0x7F && byte != '=';
+        // Room for the soft line break's own equals sign.
+        if (out.size() - lineStart + (plain ? 1 : 3) > LineOctets - 1) {
+            out += "=\r\n";
+            lineStart = out.size();
+        }
+        if (plain) {
+            out += byte;
+        } else {
+            out += '=';
+            out += hex[code >> 4];
+            out += hex[code & 0x0F];
+        }
     }
 }
 
@@ -85,8 +113,21 @@ void AppendCard(QByteArray &out, const QList<VCardProperty> &properties)
 void AppendProperty(QByteArray &out, const VCardProperty &property)
 {
     const qsizetype start = out.size();
-    appendLine(out, property);
+    appendHead(out, property);
+    appendValue(out, property, ValueEncoding::LineBreaks::Escaped);
     fold(out, start);
+    out += "\r\n";
+}
+
+void AppendQuotedPrintable(QByteArray &out, VCardProperty property)
+{
+    QByteArray value;
+    appendValue(value, property, ValueEncoding::LineBreaks::AsCrLf);
+    property.parameters.insert(QStringLiteral("ENCODING"), {QStringLiteral("QUOTED-PRINTABLE")});
+    property.parameters.insert(QStringLiteral("CHARSET"), {QStringLiteral("UTF-8")});
+    const qsizetype start = out.size();
+    appendHead(out, property);
+    appendQuotedPrintable(out, start, value);
     out += "\r\n";
 }
 

@@ -16,4 +16,8 @@ void AppendCard(QByteArray &out, const QList<VCardProperty> &properties);
 // One property's line, folded, with its CR LF.
 void AppendProperty(QByteArray &out, const VCardProperty &property);
 
+// One property as version 2.1 writes a value with line breaks, which it has no escape for:
+// quoted-printable UTF-8 with soft line breaks, the line breaks as CR LF.
+void AppendQuotedPrintable(QByteArray &out, VCardProperty property);
+
 } // namespace VCardWriter

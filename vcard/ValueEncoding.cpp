@@ -236,8 +236,9 @@ void AppendUtf8(QByteArray &out, QStringView text)
 // One pass, written straight into room made in out beforehand: no unit of UTF-16 takes more
 // than three bytes, escaped or encoded. ASCII, most of what a file holds, goes across byte
 // for byte; each run of other characters is encoded as a whole.
-void AppendEscaped(QByteArray &out, const QString &text)
+void AppendEscaped(QByteArray &out, const QString &text, LineBreaks lineBreaks)
 {
+    const char *const lineBreak = lineBreaks == LineBreaks::Escaped ? "\\n" : "\r\n";
     const qsizetype at = out.size();
     out.resize(at + 3 * text.size());
     char *to = out.data() + at;
@@ -259,8 +260,8 @@ void AppendEscaped(QByteArray &out, const QString &text)
                 ++c;
             [[fallthrough]];
         case '\n':
-            *to++ = '\\';
-            *to++ = 'n';
+            *to++ = lineBreak[0];
+            *to++ = lineBreak[1];
             break;
         case '\\':
         case ';':

@@ -50,7 +50,9 @@ QStringList SplitComponents(const QString &value, bool lineBreakEscapes);
 // Appends the text in UTF-8.
 void AppendUtf8(QByteArray &out, QStringView text);
 
-// Appends the text in UTF-8 with \ ; , and line breaks (CR LF, LF or CR) escaped.
-void AppendEscaped(QByteArray &out, const QString &text);
+// Appends the text in UTF-8 with \ ; , escaped, and line breaks (CR LF, LF or CR) as \n, or as
+// CR LF where a value is quoted-printable (version 2.1 knows no escaped line break).
+enum class LineBreaks { Escaped, AsCrLf };
+void AppendEscaped(QByteArray &out, const QString &text, LineBreaks lineBreaks = LineBreaks::Escaped);
 
 } // namespace ValueEncoding

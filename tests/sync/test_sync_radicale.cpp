@@ -247,3 +247,27 @@ TEST_F(SyncRadicaleTest, RowsUnderIdsOfZeroAndBelowAreSyncedAndNotTakenAsDeleted
 }
 
 } // namespace
+
+namespace {
+
+// An address emptied here on a card with a second address, which would move into the field:
+// the card is not sent with less, the contact is left for a later sync and the person told.
+TEST_F(SyncRadicaleTest, AnEditThatTheCardCannotTakeWholeIsNotSentAndIsTold)
+{
+    const QByteArray card = PhoneCard("phone-1", "Bert Lind", "+49 170 1",
+                                      "ADR;TYPE=HOME:;;Main Street 1;Berlin;;10115;\r\nADR;TYPE=WORK:;;Harbour 2;Hamburg;;20457;\r\n");
+    PutElsewhere(QStringLiteral("phone-1.vcf"), card);
+    Sync();
+    const QByteArray before = GetElsewhere(CardAt(QStringLiteral("phone-1.vcf")));
+    folder.Exec(QStringLiteral("update contacts set address=''"));
+    for (int sync = 0; sync < 2; ++sync) {
+        const SyncSummary summary = Sync();
+        EXPECT_TRUE(summary.Text().startsWith(QStringLiteral("Sent 0, received 0, deleted 0."))) << summary.Text().toStdString();
+        EXPECT_TRUE(summary.problems.join(u'\n').contains(QStringLiteral("Bert Lind was not synchronized")))
+            << summary.problems.join(u'\n').toStdString();
+        EXPECT_EQ(GetElsewhere(CardAt(QStringLiteral("phone-1.vcf"))), before);
+        EXPECT_EQ(RowNamed(QStringLiteral("Bert Lind")).value(QStringLiteral("address")), QString());
+    }
+}
+
+} // namespace

@@ -276,6 +276,17 @@ FaultProxy::Fault Damaged(const QByteArray &uid)
     };
 }
 
+// The server's answer with a byte-order mark before each card, as a server that stores cards
+// as they came sends one that a program wrote with it.
+FaultProxy::Fault WithByteOrderMarks()
+{
+    return [](const Request &, const Server &server) {
+        Answer answer = server();
+        answer.body.replace("BEGIN:VCARD", "\xEF\xBB\xBF" "BEGIN:VCARD");
+        return answer;
+    };
+}
+
 // The server's answer with a note of `megabytes` put into the card of this UID, sent as it
 // is made, so that the proxy holds none of it.
 FaultProxy::Fault Inflated(const QByteArray &uid, int megabytes)
@@ -424,5 +435,21 @@ INSTANTIATE_TEST_SUITE_P(
         SkippedEntryCase{"ChangeWithAFailedStatus", true, Changes(),
                          "<response><href>%1</href><status>HTTP/1.1 500 Internal Server Error</status></response>"}),
     [](const ::testing::TestParamInfo<SkippedEntryCase> &info) { return std::string(info.param.name); });
+
+// An edit here goes into the card the reader read, every property of it kept, not into a
+// card of the edited field alone.
+TEST_F(ProxiedSyncTest, AnEditHereGoesIntoACardThatStartsWithAByteOrderMarkWithAllItHeld)
+{
+    PutPhoneCard(1, "ORG:Acme Ltd\r\nTEL;TYPE=CELL:+49 170 1\r\nX-PHONE-RINGTONE:bells\r\n");
+    proxy.FailOn(Fetch(1), WithByteOrderMarks());
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 1, deleted 0."));
+    proxy.Heal();
+    folder.Exec(QStringLiteral("update contacts set home2='+49 170 2'"));
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 1, received 0, deleted 0."));
+    const QByteArray stored = GetElsewhere(CardAt(QStringLiteral("phone-1.vcf")));
+    for (const char *kept : {"FN:Phone 1", "ORG:Acme Ltd", "X-PHONE-RINGTONE:bells", "TEL;TYPE=CELL:+49 170 2"})
+        EXPECT_TRUE(stored.contains(kept)) << kept << "\n" << stored.toStdString();
+    EXPECT_EQ(RowNamed(QStringLiteral("Phone 1")).value(QStringLiteral("home2")), QStringLiteral("+49 170 2"));
+}
 
 } // namespace

@@ -80,16 +80,6 @@ QJsonArray CardToJson(const QList<VCardProperty> &properties)
     return card;
 }
 
-VCardProperty Property(const QString &name, const QStringList &components, const QStringList &types = {})
-{
-    VCardProperty property;
-    property.name = name;
-    property.components = components;
-    if (!types.isEmpty())
-        property.parameters.insert(QStringLiteral("TYPE"), types);
-    return property;
-}
-
 // Contacts as another address book holds them: every mapped field, more numbers and
 // addresses than there are columns, fields without a column, names only in N.
 QList<QList<VCardProperty>> PeerContacts(bool semicolonsAndBackslashes)
