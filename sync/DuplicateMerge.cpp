@@ -1,6 +1,7 @@
 #include "sync/DuplicateMerge.h"
 
 #include "store/TextFolding.h"
+#include "sync/DuplicateFinder.h"
 #include "vcard/CardColumns.h"
 
 namespace {
@@ -38,11 +39,19 @@ bool isNumber(int field)
     return false;
 }
 
-// Two spellings of one number, or one value with other blanks around it, are one value.
+bool isEmail(int field)
+{
+    return field == CardColumns::At(Email1Field) || field == CardColumns::At(Email2Field);
+}
+
+// Two spellings of one number or address, or one value with other blanks around it, are one
+// value.
 bool sameValue(int field, const QString &a, const QString &b)
 {
     if (a.trimmed() == b.trimmed())
         return true;
+    if (isEmail(field))
+        return !DuplicateFinder::EmailKey(a).isEmpty() && DuplicateFinder::EmailKey(a) == DuplicateFinder::EmailKey(b);
     if (!isNumber(field))
         return false;
     const QString digitsA = TextFolding::NumberDigits(a);
@@ -106,16 +115,11 @@ void Merger::addLine(const QString &line)
     notes = notes.isEmpty() ? line : notes + LineBreak + line;
 }
 
-// The value the field keeps: the chosen contact's, else the first one there is.
-int chosen(const std::vector<FieldTexts> &contacts, int field, int choice)
+// The value the field keeps: the chosen contact's, else the first contact's. Where that is
+// empty, the field is free and takes the first value of the others.
+int chosen(const std::vector<FieldTexts> &contacts, int choice)
 {
-    if (choice >= 0 && size_t(choice) < contacts.size())
-        return choice;
-    for (size_t i = 0; i < contacts.size(); ++i) {
-        if (!contacts[i][size_t(field)].trimmed().isEmpty())
-            return int(i);
-    }
-    return 0;
+    return choice >= 0 && size_t(choice) < contacts.size() ? choice : 0;
 }
 
 } // namespace
@@ -134,7 +138,7 @@ FieldTexts MergeFieldTexts(const std::vector<FieldTexts> &contacts, const FieldC
     Merger merger(contacts.front());
     for (const FieldKind &kind : kinds()) {
         for (int field : kind.fields)
-            merger.TakeChoice(field, contacts[size_t(chosen(contacts, field, choices[size_t(field)]))][size_t(field)]);
+            merger.TakeChoice(field, contacts[size_t(chosen(contacts, choices[size_t(field)]))][size_t(field)]);
     }
     for (const FieldTexts &contact : contacts)
         merger.KeepNotes(contact[size_t(Notes)]);

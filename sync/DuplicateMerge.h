@@ -4,8 +4,7 @@
 
 #include <vector>
 
-// For each field, which contact's value the merged contact keeps; -1 takes the first contact
-// that has one.
+// For each field, which contact's value the merged contact keeps; -1 for the first contact's.
 using FieldChoices = std::array<int, std::size(ContactFields)>;
 FieldChoices FirstValues();
 
