@@ -4,6 +4,9 @@
 #include "store/ContactTable.h"
 #include "store/PreparedStatement.h"
 #include "store/Statements.h"
+#include "sync/CardCarry.h"
+#include "sync/FieldMerge.h"
+#include "vcard/CardPatch.h"
 #include "vcard/CardColumns.h"
 
 namespace {
@@ -98,13 +101,17 @@ void deleteKeys(const QString &connectionName, const QString &table, const QStri
         remove.ExecuteTexts({key});
 }
 
+QString cellText(const StoredRow &row, const QString &column)
+{
+    const qsizetype at = row.columns.indexOf(column);
+    return at < 0 ? QString() : TextFromUtf8(row.cells.at(at).bytes());
+}
+
 FieldTexts fieldTexts(const StoredRow &row)
 {
     FieldTexts texts;
-    for (int field = 0; field < CardColumns::FieldCount; ++field) {
-        const int at = int(row.columns.indexOf(CardColumns::Column(field)));
-        texts[size_t(field)] = at < 0 ? QString() : TextFromUtf8(row.cells.at(at).bytes());
-    }
+    for (int field = 0; field < CardColumns::FieldCount; ++field)
+        texts[size_t(field)] = cellText(row, CardColumns::Column(field));
     return texts;
 }
 
@@ -127,23 +134,48 @@ void writeMerged(const QString &connectionName, const QString &kept, const Field
     PreparedStatement(connectionName, Statements::UpdateContact).ExecuteTexts(values << kept);
 }
 
-// The kept contact without a card of its own takes over the first card of the others, so
-// that the server ends with that card changed rather than one deleted and one made.
-void keepACard(const QString &connectionName, const MergeRecord &record, const QStringList &others)
+// The server's last copy of each contact's card, by key.
+QHash<QString, QByteArray> cardCopies(const std::vector<StoredRow> &rows)
 {
-    QString cardOwner;
-    for (const StoredRow &row : record.before) {
-        const QString key = TextFromUtf8(row.cells.at(row.columns.indexOf(QLatin1String(KeyColumn))).bytes());
-        if (tableOf(row) != SyncTables.first())
-            continue;
-        if (key == record.kept)
-            return;
-        if (cardOwner.isEmpty() && others.contains(key))
-            cardOwner = key;
+    QHash<QString, QByteArray> copies;
+    for (const StoredRow &row : rows) {
+        if (tableOf(row) == SyncTables.first())
+            copies.insert(cellText(row, QLatin1String(KeyColumn)), row.cells.at(row.columns.indexOf(QStringLiteral("card"))).bytes());
     }
-    if (!cardOwner.isEmpty())
-        PreparedStatement(connectionName, QStringLiteral("update sync_cards set pkcontact=? where pkcontact=?"))
-            .ExecuteTexts({record.kept, cardOwner});
+    return copies;
+}
+
+// The contact whose card the merged contact keeps: its own, else the first of the others'
+// that it takes over, so that the server ends with that card changed rather than one
+// deleted and one made. Empty when none has a card.
+QString keepACard(const QString &connectionName, const QHash<QString, QByteArray> &copies, const QStringList &present)
+{
+    for (const QString &key : present) {
+        if (!copies.contains(key))
+            continue;
+        if (key != present.first())
+            PreparedStatement(connectionName, QStringLiteral("update sync_cards set pkcontact=? where pkcontact=?"))
+                .ExecuteTexts({present.first(), key});
+        return key;
+    }
+    return {};
+}
+
+// The card's own note of a row synced with the card: without the lines the card shows.
+QString ownNote(const QString &notes, const QByteArray &copy)
+{
+    const CardView view = ViewCard(copy);
+    const QString column = QLatin1String(NotesField.column);
+    return EditableOfRow({{column, notes}}, &view).value(column);
+}
+
+// The notes as a sync shows them: the note, then the lines of the card's other properties.
+QString notesAsShown(const QByteArray &card, const QString &note)
+{
+    const CardView view = ViewCard(card);
+    ContactValues withNote = EditableOfCard(view);
+    withNote.insert(QLatin1String(NotesField.column), note);
+    return ViewCard(PatchCard(card, EditableOfCard(view), withNote)).row.value(QLatin1String(NotesField.column));
 }
 
 // Cards imported or synced under the others' UIDs now lead to the kept contact.
@@ -156,14 +188,47 @@ void relinkUids(const QString &connectionName, const QString &kept, const QStrin
         relink.ExecuteTexts({kept, key});
 }
 
-} // namespace
-
-MergeOutcome MergeContacts(const QString &connectionName, const QStringList &keys, const FieldChoices &choices)
+// The cards' side of a merge: the kept card takes what the others' cards hold without a
+// field, each contact brings the note of its card and the lines the kept card cannot show,
+// and the merged notes end with the lines the kept card shows, as a sync would write them.
+FieldTexts mergeWithCards(const QString &connectionName, const QStringList &present, std::vector<FieldTexts> fields,
+                          const FieldChoices &choices, MergeOutcome &outcome)
 {
-    MergeOutcome outcome;
-    BulkTransaction transaction(connectionName);
+    const QHash<QString, QByteArray> copies = cardCopies(outcome.record.before);
+    const QString owner = keepACard(connectionName, copies, present);
+    if (owner.isEmpty())
+        return MergeFieldTexts(fields, choices);
+    constexpr size_t Notes = size_t(CardColumns::At(NotesField));
+    QByteArray card = copies.value(owner);
+    for (qsizetype i = 0; i < present.size(); ++i) {
+        const QString &key = present.at(i);
+        if (!copies.contains(key))
+            continue;
+        QString &notes = fields[size_t(i)][Notes];
+        const QString note = ownNote(notes, copies.value(key));
+        if (key == owner) {
+            notes = note;
+            continue;
+        }
+        const CarriedCard carried = CarryInto(card, copies.value(key));
+        card = carried.card;
+        notes = note.isEmpty() || carried.notLines.isEmpty() ? note + carried.notLines : note + QStringLiteral("\r\n") + carried.notLines;
+        for (const QString &left : carried.leftOut)
+            outcome.leftOut << QStringLiteral("The card of %1 held %2, which the merged contact's card could not take.")
+                                   .arg(fields[size_t(i)][size_t(CardColumns::At(NameField))].simplified(), left);
+    }
+    FieldTexts merged = MergeFieldTexts(fields, choices);
+    merged[Notes] = notesAsShown(card, merged[Notes]);
+    PreparedStatement(connectionName, QStringLiteral("update sync_cards set card=? where pkcontact=?"))
+        .Execute({CellValue::FromBytes(CellValue::Blob, card), CellValue::FromText(present.first())});
+    return merged;
+}
+
+// The rows of the keys still there, in their order, with the places of those in keys.
+QStringList readPresent(const QString &connectionName, const QStringList &keys, MergeOutcome &outcome,
+                        std::vector<int> &presentAt)
+{
     QStringList present;
-    std::vector<int> presentAt;
     for (qsizetype i = 0; i < keys.size(); ++i) {
         std::vector<StoredRow> rows = storedRows(connectionName, Contacts, keys.at(i));
         if (rows.empty()) {
@@ -174,6 +239,17 @@ MergeOutcome MergeContacts(const QString &connectionName, const QStringList &key
         presentAt.push_back(int(i));
         outcome.record.contacts.push_back(std::move(rows.front()));
     }
+    return present;
+}
+
+} // namespace
+
+MergeOutcome MergeContacts(const QString &connectionName, const QStringList &keys, const FieldChoices &choices)
+{
+    MergeOutcome outcome;
+    BulkTransaction transaction(connectionName);
+    std::vector<int> presentAt;
+    const QStringList present = readPresent(connectionName, keys, outcome, presentAt);
     if (present.size() < 2)
         return outcome;
     MergeRecord &record = outcome.record;
@@ -182,10 +258,10 @@ MergeOutcome MergeContacts(const QString &connectionName, const QStringList &key
     std::vector<FieldTexts> fields;
     for (const StoredRow &row : record.contacts)
         fields.push_back(fieldTexts(row));
-    writeMerged(connectionName, record.kept, MergeFieldTexts(fields, remaining(choices, presentAt)));
+    const FieldTexts merged = mergeWithCards(connectionName, present, std::move(fields), remaining(choices, presentAt), outcome);
+    writeMerged(connectionName, record.kept, merged);
     const QStringList others = present.mid(1);
     deleteKeys(connectionName, Contacts, others);
-    keepACard(connectionName, record, others);
     relinkUids(connectionName, record.kept, others);
     record.after = syncRows(connectionName, present);
     transaction.Commit();
@@ -198,7 +274,7 @@ void UndoMerge(const QString &connectionName, const MergeRecord &record)
     BulkTransaction transaction(connectionName);
     QStringList keys;
     for (const StoredRow &row : record.contacts)
-        keys << TextFromUtf8(row.cells.at(row.columns.indexOf(QLatin1String(KeyColumn))).bytes());
+        keys << cellText(row, QLatin1String(KeyColumn));
     deleteKeys(connectionName, Contacts, keys);
     for (const StoredRow &row : record.contacts)
         insertRow(connectionName, Contacts, row.columns, row.cells);

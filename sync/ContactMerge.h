@@ -27,6 +27,7 @@ struct MergeRecord {
 struct MergeOutcome {
     bool merged = false;    // false when fewer than two of the contacts were still there
     QStringList vanished;   // the keys of contacts gone meanwhile, left out
+    QStringList leftOut;    // sentences on what the kept card could not take (a second photo)
     MergeRecord record;
 };
 
@@ -35,7 +36,8 @@ struct MergeOutcome {
 // it. The first key's row takes the merged fields (choices index keys), the others' rows go.
 // Their sync rows stay, so that the next sync deletes their cards; where the kept contact
 // has no card of its own, it takes over the first of theirs, so that it is sent as a change
-// to that card. Throws DatabaseError.
+// to that card. What the others' cards hold without a field is carried into that card
+// (CarryInto), and the notes keep what it cannot take. Throws DatabaseError.
 MergeOutcome MergeContacts(const QString &connectionName, const QStringList &keys, const FieldChoices &choices);
 
 // Puts the contacts back as the record holds them, every cell, key and rowid (the place in

@@ -1,4 +1,5 @@
 // Which contacts are grouped as one person, and the one contact a merge makes of them.
+#include "sync/CardCarry.h"
 #include "sync/DuplicateFinder.h"
 #include "sync/DuplicateMerge.h"
 #include "vcard/CardColumns.h"
@@ -137,6 +138,19 @@ TEST(DuplicateMerging, ThePersonsChoiceKeepsTheFieldAndTheFirstValueGoesOn)
     EXPECT_EQ(merged[size_t(CardColumns::At(Home2Field))], QStringLiteral("222 2222"));
     EXPECT_EQ(merged[size_t(CardColumns::At(NotesField))],
               QStringLiteral("Name on the merged contact: J Smith\r\nHome on the merged contact: 111 1111"));
+}
+
+TEST(CardCarrying, APhotoGoesOnlyWhereThereIsNoneAndASecondOneIsTold)
+{
+    const QByteArray kept = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nPHOTO;VALUE=uri:http://a.example/1.jpg\r\nEND:VCARD\r\n";
+    const QByteArray other = "BEGIN:VCARD\nVERSION:3.0\nFN:Ann\nPHOTO;VALUE=uri:http://a.example/2.jpg\n"
+                             "item1.X-ABLABEL:school\nX-A:1\nEND:VCARD\n";
+    const CarriedCard carried = CarryInto(kept, other);
+    EXPECT_EQ(carried.card, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nPHOTO;VALUE=uri:http://a.example/1.jpg\r\n"
+                            "X-A:1\r\nEND:VCARD\r\n");
+    EXPECT_EQ(carried.leftOut, QStringList{QStringLiteral("a second photo")});
+    EXPECT_EQ(CarryInto(other, kept).leftOut, QStringList{QStringLiteral("a second photo")});
+    EXPECT_TRUE(CarryInto(kept, kept).leftOut.isEmpty());
 }
 
 } // namespace

@@ -258,6 +258,8 @@ void Tfrm_Duplicates::btnMergeClick()
             vanished << key;
     }
     sayVanished(vanished, group);
+    if (!outcome.leftOut.isEmpty())
+        ShowInfo(outcome.leftOut.join(u' '));
     m_groups.erase(m_groups.begin() + place);
     if (outcome.merged) {
         m_changed = true;
