@@ -138,10 +138,16 @@ void DuplicateFinder::joinEqual(std::vector<Key> &keys, unsigned reason)
 // more is looked up among the numbers as they are written.
 void DuplicateFinder::joinNumberForms()
 {
+    // Only endings as long as some number is can be found.
+    std::uint32_t lengths = 0;
+    for (const Key &number : m_numbers)
+        lengths |= std::uint32_t(1) << (number.value >> CountShift);
     for (const Key &number : m_numbers) {
         const int count = int(number.value >> CountShift);
         const std::uint64_t digits = number.value & ((std::uint64_t(1) << CountShift) - 1);
         for (int ending = TextFolding::SameNumberMinDigits; ending < count; ++ending) {
+            if (!(lengths & (std::uint32_t(1) << ending)))
+                continue;
             const Key probe{packed(digits % powerOfTen(ending), ending), -1};
             const auto found = std::lower_bound(m_numbers.begin(), m_numbers.end(), probe);
             if (found != m_numbers.end() && found->value == probe.value)

@@ -39,6 +39,8 @@ std::vector<qint64> readAll(const QString &connectionName, DuplicateFinder &find
                                                 .arg(columnsRead())
                                                 .arg(PieceRows));
     std::vector<qint64> rowids;
+    QStringList addresses;
+    QStringList numbers;
     const int emails = int(std::size(EmailFields));
     for (bool more = true; more;) {
         if (progress && !progress(qint64(rowids.size()), total))
@@ -47,10 +49,13 @@ std::vector<qint64> readAll(const QString &connectionName, DuplicateFinder &find
         int read = 0;
         for (; piece.Next(); ++read) {
             rowids.push_back(piece.Integer(0));
-            QStringList found;
-            for (int i = 2; i < piece.ColumnCount(); ++i)
-                found << piece.Value(i);
-            finder.Add(piece.Value(1), found.mid(0, emails), found.mid(emails));
+            addresses.clear();
+            numbers.clear();
+            for (int i = 2; i < piece.ColumnCount(); ++i) {
+                if (!piece.Utf8Value(i).isEmpty())
+                    (i < 2 + emails ? addresses : numbers) << piece.Value(i);
+            }
+            finder.Add(piece.Value(1), addresses, numbers);
         }
         more = read == PieceRows;
     }
