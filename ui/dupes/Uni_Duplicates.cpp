@@ -67,6 +67,19 @@ FieldTexts storedFields(StaticQuery &query, const QString &key, bool *found)
     return fields;
 }
 
+// The contact whose value the field keeps: the one chosen, else the first one with a value,
+// as the merge fills an empty field from the others.
+int keptValue(const std::vector<FieldTexts> &contacts, int field, int choice)
+{
+    if (choice >= 0)
+        return choice;
+    for (size_t i = 0; i < contacts.size(); ++i) {
+        if (!contacts[i][size_t(field)].trimmed().isEmpty())
+            return int(i);
+    }
+    return 0;
+}
+
 bool differ(const std::vector<FieldTexts> &contacts, int field)
 {
     for (const FieldTexts &contact : contacts) {
@@ -212,7 +225,7 @@ void Tfrm_Duplicates::markChoices()
         QFont font = tblContacts->font();
         font.setBold(marked);
         tblContacts->verticalHeaderItem(field)->setFont(font);
-        const int kept = std::max(m_choices[size_t(field)], 0);
+        const int kept = keptValue(m_shown, field, m_choices[size_t(field)]);
         for (int column = 0; column < tblContacts->columnCount(); ++column) {
             QTableWidgetItem *item = tblContacts->item(field, column);
             item->setFont(font);
@@ -225,11 +238,13 @@ void Tfrm_Duplicates::markChoices()
 }
 
 // The notes of all are joined whatever is chosen; any other field keeps the value clicked.
+// An empty value keeps nothing: the field takes another's value all the same.
 void Tfrm_Duplicates::tblContactsClick()
 {
     const int field = tblContacts->currentRow();
     const int column = tblContacts->currentColumn();
-    if (field < 0 || column < 0 || field == CardColumns::At(NotesField) || !differ(m_shown, field))
+    if (field < 0 || column < 0 || field == CardColumns::At(NotesField) || !differ(m_shown, field)
+        || m_shown[size_t(column)][size_t(field)].trimmed().isEmpty())
         return;
     m_choices[size_t(field)] = column;
     markChoices();
