@@ -165,8 +165,10 @@ void Tfrm_Duplicates::reject()
 void Tfrm_Duplicates::fillGroups(int select)
 {
     lstGroups->clear();
-    for (const DuplicateGroup &group : m_groups)
+    for (const DuplicateGroup &group : m_groups) {
         lstGroups->addItem(groupLine(group));
+        lstGroups->item(lstGroups->count() - 1)->setToolTip(groupLine(group));
+    }
     const bool any = !m_groups.empty();
     btnMerge->setEnabled(any);
     btnNotDuplicates->setEnabled(any);
@@ -229,7 +231,7 @@ void Tfrm_Duplicates::markChoices()
         for (int column = 0; column < tblContacts->columnCount(); ++column) {
             QTableWidgetItem *item = tblContacts->item(field, column);
             item->setFont(font);
-            if (marked && field != CardColumns::At(NotesField))
+            if (marked && field != CardColumns::At(NotesField) && !item->text().trimmed().isEmpty())
                 item->setCheckState(column == kept ? Qt::Checked : Qt::Unchecked);
             else
                 item->setData(Qt::CheckStateRole, QVariant());
