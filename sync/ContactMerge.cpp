@@ -22,13 +22,13 @@ bool tableExists(const QString &connectionName, const QString &table)
     return query.Next();
 }
 
-std::vector<StoredRow> storedRows(const QString &connectionName, const QString &table, const QString &key)
+std::vector<SavedRow> storedRows(const QString &connectionName, const QString &table, const QString &key)
 {
     PreparedStatement query(connectionName, QStringLiteral("select rowid,* from %1 where pkcontact=?").arg(table));
     query.BindTexts({key});
-    std::vector<StoredRow> rows;
+    std::vector<SavedRow> rows;
     while (query.Next()) {
-        StoredRow row;
+        SavedRow row;
         for (int i = 0; i < query.ColumnCount(); ++i) {
             row.columns << query.ColumnName(i);
             row.cells << query.Cell(i);
@@ -39,14 +39,14 @@ std::vector<StoredRow> storedRows(const QString &connectionName, const QString &
 }
 
 // Each table's name rides in the row as its first column.
-std::vector<StoredRow> syncRows(const QString &connectionName, const QStringList &keys)
+std::vector<SavedRow> syncRows(const QString &connectionName, const QStringList &keys)
 {
-    std::vector<StoredRow> rows;
+    std::vector<SavedRow> rows;
     for (const QString &table : SyncTables) {
         if (!tableExists(connectionName, table))
             continue;
         for (const QString &key : keys) {
-            for (StoredRow &row : storedRows(connectionName, table, key)) {
+            for (SavedRow &row : storedRows(connectionName, table, key)) {
                 row.columns.prepend(QString());
                 row.cells.prepend(CellValue::FromText(table));
                 rows.push_back(std::move(row));
@@ -56,12 +56,12 @@ std::vector<StoredRow> syncRows(const QString &connectionName, const QStringList
     return rows;
 }
 
-QString tableOf(const StoredRow &row)
+QString tableOf(const SavedRow &row)
 {
     return QString::fromUtf8(row.cells.first().bytes());
 }
 
-bool sameRows(const std::vector<StoredRow> &a, const std::vector<StoredRow> &b)
+bool sameRows(const std::vector<SavedRow> &a, const std::vector<SavedRow> &b)
 {
     if (a.size() != b.size())
         return false;
@@ -101,13 +101,13 @@ void deleteKeys(const QString &connectionName, const QString &table, const QStri
         remove.ExecuteTexts({key});
 }
 
-QString cellText(const StoredRow &row, const QString &column)
+QString cellText(const SavedRow &row, const QString &column)
 {
     const qsizetype at = row.columns.indexOf(column);
     return at < 0 ? QString() : TextFromUtf8(row.cells.at(at).bytes());
 }
 
-FieldTexts fieldTexts(const StoredRow &row)
+FieldTexts fieldTexts(const SavedRow &row)
 {
     FieldTexts texts;
     for (int field = 0; field < CardColumns::FieldCount; ++field)
@@ -135,10 +135,10 @@ void writeMerged(const QString &connectionName, const QString &kept, const Field
 }
 
 // The server's last copy of each contact's card, by key.
-QHash<QString, QByteArray> cardCopies(const std::vector<StoredRow> &rows)
+QHash<QString, QByteArray> cardCopies(const std::vector<SavedRow> &rows)
 {
     QHash<QString, QByteArray> copies;
-    for (const StoredRow &row : rows) {
+    for (const SavedRow &row : rows) {
         if (tableOf(row) == SyncTables.first())
             copies.insert(cellText(row, QLatin1String(KeyColumn)), row.cells.at(row.columns.indexOf(QStringLiteral("card"))).bytes());
     }
@@ -230,7 +230,7 @@ QStringList readPresent(const QString &connectionName, const QStringList &keys, 
 {
     QStringList present;
     for (qsizetype i = 0; i < keys.size(); ++i) {
-        std::vector<StoredRow> rows = storedRows(connectionName, Contacts, keys.at(i));
+        std::vector<SavedRow> rows = storedRows(connectionName, Contacts, keys.at(i));
         if (rows.empty()) {
             outcome.vanished << keys.at(i);
             continue;
@@ -256,7 +256,7 @@ MergeOutcome MergeContacts(const QString &connectionName, const QStringList &key
     record.kept = present.first();
     record.before = syncRows(connectionName, present);
     std::vector<FieldTexts> fields;
-    for (const StoredRow &row : record.contacts)
+    for (const SavedRow &row : record.contacts)
         fields.push_back(fieldTexts(row));
     const FieldTexts merged = mergeWithCards(connectionName, present, std::move(fields), remaining(choices, presentAt), outcome);
     writeMerged(connectionName, record.kept, merged);
@@ -273,17 +273,17 @@ void UndoMerge(const QString &connectionName, const MergeRecord &record)
 {
     BulkTransaction transaction(connectionName);
     QStringList keys;
-    for (const StoredRow &row : record.contacts)
+    for (const SavedRow &row : record.contacts)
         keys << cellText(row, QLatin1String(KeyColumn));
     deleteKeys(connectionName, Contacts, keys);
-    for (const StoredRow &row : record.contacts)
+    for (const SavedRow &row : record.contacts)
         insertRow(connectionName, Contacts, row.columns, row.cells);
     if (sameRows(syncRows(connectionName, keys), record.after)) {
         for (const QString &table : SyncTables) {
             if (tableExists(connectionName, table))
                 deleteKeys(connectionName, table, keys);
         }
-        for (const StoredRow &row : record.before)
+        for (const SavedRow &row : record.before)
             insertRow(connectionName, tableOf(row), row.columns.mid(1), row.cells.mid(1));
     }
     transaction.Commit();

@@ -10,7 +10,7 @@
 
 // One row of a table exactly as stored: its rowid among its columns, every cell's kind and
 // bytes.
-struct StoredRow {
+struct SavedRow {
     QStringList columns;
     QList<CellValue> cells;
 };
@@ -19,9 +19,9 @@ struct StoredRow {
 // rows that name them as the merge found them and as it left them.
 struct MergeRecord {
     QString kept;                    // the key of the merged contact
-    std::vector<StoredRow> contacts; // as they were, in the order merged
-    std::vector<StoredRow> before;   // sync_cards and card_uids rows of the keys before the merge
-    std::vector<StoredRow> after;    // the same after it
+    std::vector<SavedRow> contacts; // as they were, in the order merged
+    std::vector<SavedRow> before;   // sync_cards and card_uids rows of the keys before the merge
+    std::vector<SavedRow> after;    // the same after it
 };
 
 struct MergeOutcome {
