@@ -1,5 +1,6 @@
 // Merged duplicates synced with a real Radicale: the kept card changed, carrying what the
 // others' cards held without a field, the others deleted, and a second device sees one card.
+#include "store/NotDuplicates.h"
 #include "sync/ContactMerge.h"
 #include "sync/DuplicateGroups.h"
 #include "tests/sync/SyncFixture.h"
@@ -63,6 +64,20 @@ TEST_F(MergeRadicaleTest, AMergeUndoneAfterItsSyncComesBackOnTheServerAsALocalCh
     EXPECT_EQ(ServerHrefs().size(), 2);
     EXPECT_FALSE(GetElsewhere(CardAt(QStringLiteral("a.vcf"))).contains("ann@b.org"));
     EXPECT_EQ(folder.Rows(), before);
+}
+
+TEST_F(MergeRadicaleTest, NotDuplicatesHoldAcrossSyncsBothWays)
+{
+    PutElsewhere(QStringLiteral("a.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:a\r\nFN:Ann Lee\r\nEND:VCARD\r\n");
+    PutElsewhere(QStringLiteral("b.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:b\r\nFN:Lee\\, Ann\r\nEND:VCARD\r\n");
+    Sync();
+    const std::vector<DuplicateGroup> groups = FindDuplicateGroups(module->connectionName());
+    ASSERT_EQ(groups.size(), 1u);
+    NotDuplicates(module->connectionName()).Remember(groups.front().keys);
+    // The phone changes one of them; the change comes here, to the same contact.
+    PutElsewhere(QStringLiteral("b.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:b\r\nFN:Lee\\, Ann\r\nTEL:555 0100\r\nEND:VCARD\r\n");
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 1, deleted 0."));
+    EXPECT_TRUE(FindDuplicateGroups(module->connectionName()).empty());
 }
 
 } // namespace
