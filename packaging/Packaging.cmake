@@ -22,6 +22,10 @@ It synchronizes both ways with an address book on a CardDAV server
 what other devices wrote into a card and both versions of a contact
 changed on both sides.
 .
+It finds contacts that are one person several times (the same name in
+another order or spelling, the same e-mail address or telephone number)
+and merges them, keeping every value, with a way back.
+.
 Each user's contacts live in ~/.local/share/pelmora/contacts.dat, an
 SQLite database that Pelmora makes on the first start.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

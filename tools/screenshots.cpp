@@ -9,7 +9,9 @@
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
 #include "ui/FileDialogs.h"
+#include "sync/DuplicateGroups.h"
 #include "ui/about/Uni_About.h"
+#include "ui/dupes/Uni_Duplicates.h"
 #include "ui/editor/Uni_ContactInfo.h"
 #include "ui/main/Uni_Main.h"
 #include "ui/sync/SyncProgress.h"
@@ -173,6 +175,20 @@ void saveSyncWindows(const QString &folder)
     save(&progress, folder, QStringLiteral("sync-progress"));
 }
 
+// The Duplicates window over the sample with Anna Berg twice more, as a phone and a web
+// mail keep her.
+void saveDuplicatesWindow(const QString &folder)
+{
+    const QStringList phone = {NewContactKey(), "Berg, Anna", "", "", "+1 555 0101", "", "", "", "", "", "", "", "Mobile"};
+    const QStringList webMail = {NewContactKey(), "anna berg", "", "", "", "", "", "", "", "", "anna@EXAMPLE.org",
+                                 "anna.berg@work.example", ""};
+    for (const QStringList &row : {phone, webMail})
+        ExecQuery(DM_Main->qry_Pub, BindTexts(Statements::InsertContact, row));
+    Tfrm_Duplicates duplicates;
+    duplicates.SetGroups(FindDuplicateGroups(DM_Main->connectionName()));
+    save(&duplicates, folder, QStringLiteral("duplicates"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -224,5 +240,6 @@ int main(int argc, char *argv[])
     Tfrm_About about;
     save(&about, folder, QStringLiteral("about"));
     saveSyncWindows(folder);
+    saveDuplicatesWindow(folder);
     return 0;
 }

@@ -229,6 +229,9 @@ void Tfrm_Main::createMenus()
     addMenuItem(contacts, QStringLiteral("SendEmail21"), QStringLiteral("Send &Email 2"),
                 &Tfrm_Main::SendEmail21Click);
     contacts->addSeparator();
+    addMenuItem(contacts, QStringLiteral("FindDuplicates1"), QStringLiteral("Find D&uplicates..."),
+                &Tfrm_Main::FindDuplicates1Click);
+    contacts->addSeparator();
     SortbyName1 = addMenuItem(contacts, QStringLiteral("SortbyName1"), QStringLiteral("Sort by &Name"),
                               &Tfrm_Main::SortbyName1Click);
     SortbyName1->setCheckable(true);

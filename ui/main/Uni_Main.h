@@ -7,8 +7,10 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class ContactList;
+struct DuplicateGroup;
 class ImportSummary;
 class QAction;
 class QFrame;
@@ -69,6 +71,10 @@ private:
     void AddContact1Click();
     void DEditContact1Click();
     void DeleteContact1Click();
+
+    // Finding and merging duplicates (Uni_Main_Duplicates.cpp).
+    void FindDuplicates1Click();
+    bool FindDuplicateGroupsShowingProgress(std::vector<DuplicateGroup> &groups);
 
     // The messenger import (Uni_Main_Import.cpp).
     void exportmsncontact1Click();
