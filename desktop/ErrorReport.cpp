@@ -6,9 +6,21 @@
 #include <QCoreApplication>
 #include <exception>
 
+namespace {
+
+// A sentence's own end (also the ideographic full stop, question and exclamation marks), or
+// a sign that sorts before the full stop, such as a closing bracket, a quote or a dash.
+bool EndsWithoutFullStop(QChar last)
+{
+    static const QString SentenceEnds = QStringLiteral("?\u2026\u3002\uFF1F\uFF01");
+    return last <= QLatin1Char('.') || SentenceEnds.contains(last);
+}
+
+} // namespace
+
 QString WithFullStop(const QString &message)
 {
-    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+    if (!message.isEmpty() && !EndsWithoutFullStop(message.back()))
         return message + QLatin1Char('.');
     return message;
 }

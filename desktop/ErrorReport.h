@@ -6,7 +6,8 @@
 
 // How an error that no command handles reaches the user: its own text, from the engine, the
 // messenger or the printer, in a stop box under the program's name. The text is made a
-// sentence by a full stop unless it already ends in "." or in a sign that sorts before it.
+// sentence by a full stop unless it already ends a sentence ("." "?" "!" "…") or in a sign
+// that sorts before the full stop.
 QString WithFullStop(const QString &message);
 void ShowErrorReport(const QString &message);
 

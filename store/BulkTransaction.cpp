@@ -1,9 +1,8 @@
 #include "store/BulkTransaction.h"
 
+#include "store/Clock.h"
 #include "store/DatabaseError.h"
 #include "store/SqliteHandle.h"
-
-#include <QThread>
 
 #include <algorithm>
 
@@ -35,18 +34,19 @@ BulkTransaction::~BulkTransaction()
 
 void BulkTransaction::Begin()
 {
-    if (m_since.isValid()) {
+    Clock &clock = CurrentClock();
+    if (m_held >= 0) {
         const qint64 room = std::min(RoomMilliseconds, m_held + PauseMargin);
-        QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, room - m_since.elapsed())));
+        clock.Sleep(room - Elapsed());
     }
     RunSql(m_connectionName, "begin immediate");
     m_open = true;
-    m_since.start();
+    m_since = clock.Milliseconds();
 }
 
 bool BulkTransaction::Due() const
 {
-    return m_since.elapsed() >= LongestMilliseconds;
+    return Elapsed() >= LongestMilliseconds;
 }
 
 bool BulkTransaction::CommitIfDue()
@@ -62,9 +62,15 @@ void BulkTransaction::Commit()
 {
     RunSql(m_connectionName, "commit");
     m_open = false;
-    m_held = m_since.restart();
+    m_held = Elapsed();
+    m_since += m_held;
     if (m_committed)
         m_committed();
+}
+
+qint64 BulkTransaction::Elapsed() const
+{
+    return CurrentClock().Milliseconds() - m_since;
 }
 
 void BulkTransaction::CommitAfter(const std::function<void()> &writes)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -16,7 +15,7 @@
 // 100 ms, and never pauses much longer than it has already waited. So after a transaction
 // that held the lock for a while the next one begins only when as long (at most 120 ms) has
 // passed since the commit; time spent meanwhile on other work counts, and only the rest is
-// waited for.
+// waited for. Its time is the program's clock (store/Clock.h).
 class BulkTransaction {
 public:
     // Begins the first transaction; committed, when given, runs after every commit. Throws
@@ -42,10 +41,12 @@ public:
     void CommitAfter(const std::function<void()> &writes);
 
 private:
+    qint64 Elapsed() const; // since m_since
+
     QString m_connectionName;
     std::function<void()> m_committed;
-    QElapsedTimer m_since; // the transaction's begin, then the last commit
-    qint64 m_held = 0;     // how long the last transaction held the lock, in milliseconds
+    qint64 m_since = 0;    // the clock's time at the transaction's begin, then at the last commit
+    qint64 m_held = -1;    // how long the last transaction held the lock, in milliseconds; -1 before it
     bool m_open = false;
 };
 

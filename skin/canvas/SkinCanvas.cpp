@@ -325,3 +325,8 @@ qreal DevicePixelRatio(const QPainter &painter)
 {
     return painter.deviceTransform().m11();
 }
+
+TColor LightenColor(const SkinCanvas &canvas, TColor color, int percent)
+{
+    return canvas.NearestColor(LightenedRGB(color, percent));
+}

@@ -151,3 +151,5 @@ private:
 QImage DeviceImage(const QSize &logicalSize, qreal devicePixelRatio);
 // The device pixels per logical pixel of what painter draws on.
 qreal DevicePixelRatio(const QPainter &painter);
+// color lightened by percent (LightenedRGB), then the nearest colour the canvas's device shows.
+TColor LightenColor(const SkinCanvas &canvas, TColor color, int percent);

@@ -1,7 +1,5 @@
 #include "skin/canvas/SkinColors.h"
 
-#include "skin/canvas/SkinCanvas.h"
-
 #include <QGuiApplication>
 #include <QPalette>
 #include <algorithm>
@@ -101,12 +99,12 @@ TColor DarkenColor(TColor color, int n)
     return RGB(Clamp(GetRValue(rgb) - n), Clamp(GetGValue(rgb) - n + 2), Clamp(GetBValue(rgb) - n));
 }
 
-TColor LightenColor(const SkinCanvas &canvas, TColor color, int percent)
+TColor LightenedRGB(TColor color, int percent)
 {
     percent = std::min(percent, 100);
     const TColor rgb = ColorToRGB(color);
     const auto lighten = [percent](int x) { return Clamp(x + RoundHalfEven((255LL - x) * percent, 100)); };
-    return canvas.NearestColor(RGB(lighten(GetRValue(rgb)), lighten(GetGValue(rgb)), lighten(GetBValue(rgb))));
+    return RGB(lighten(GetRValue(rgb)), lighten(GetGValue(rgb)), lighten(GetBValue(rgb)));
 }
 
 TColor GreyShade(TColor color, int n)

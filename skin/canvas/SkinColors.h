@@ -3,8 +3,6 @@
 #include <QColor>
 #include <QtGlobal>
 
-class SkinCanvas;
-
 // A colour of the skin: RGB with red in the low byte (0x00BBGGRR), or a system colour
 // (0xFF0000nn, nn its index) that is looked up at each use, so that the skin follows a
 // change of the application's palette at its next painting.
@@ -53,8 +51,7 @@ int RoundHalfEven(long long num, long long den);
 
 // Each channel less n, green less n - 2, clamped to 0..255; a negative n lightens.
 TColor DarkenColor(TColor color, int n);
-// Each channel moved percent (at most 100) of its way to 255, then the nearest colour the
-// canvas's device shows.
-TColor LightenColor(const SkinCanvas &canvas, TColor color, int percent);
+// Each channel moved percent (at most 100) of its way to 255.
+TColor LightenedRGB(TColor color, int percent);
 // The grey of the channels' mean plus n, never brighter than 240.
 TColor GreyShade(TColor color, int n);

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(ErrorReport, AppendsAFullStopOnlyAfterCharactersThatSortAfterIt)
+TEST(ErrorReport, AppendsAFullStopOnlyWhereTheMessageEndsNoSentence)
 {
     const struct {
         const char *message;
@@ -16,6 +16,12 @@ TEST(ErrorReport, AppendsAFullStopOnlyAfterCharactersThatSortAfterIt)
         {"error 42", "error 42."},
         {"Done.", "Done."},
         {"Printing in progress!", "Printing in progress!"},
+        {"Is the server on?", "Is the server on?"},
+        {"Waiting for the keyring\u2026", "Waiting for the keyring\u2026"},
+        {"\u8fde\u63a5\u5931\u8d25\u3002", "\u8fde\u63a5\u5931\u8d25\u3002"},
+        {"\u670d\u52a1\u5668\uff1f", "\u670d\u52a1\u5668\uff1f"},
+        {"\u5931\u8d25\uff01", "\u5931\u8d25\uff01"},
+        {"\u00e9t\u00e9", "\u00e9t\u00e9."},
         {"(see above)", "(see above)"},
         {"a-", "a-"},
         {"a/", "a/."},

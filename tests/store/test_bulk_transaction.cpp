@@ -6,6 +6,7 @@
 #include "desktop/Errors.h"
 #include "tests/Fixtures.h"
 #include "tests/OtherWriter.h"
+#include "tests/StepClock.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,15 +29,19 @@ TEST(BulkTransaction, CommitsWhenAQuarterSecondHasPassedAndWhenAsked)
 {
     const ContactsFolder folder;
     const auto module = OpenDataModule(folder);
+    StepClock clock;
     {
         BulkTransaction transaction(DM_Main->connectionName());
         InsertContact(QStringLiteral("K1"));
+        clock.Advance(249);
         EXPECT_FALSE(transaction.CommitIfDue()) << "before the quarter second is up";
         EXPECT_TRUE(folder.Rows().isEmpty());
-        QThread::msleep(300);
+        clock.Advance(1);
         EXPECT_TRUE(transaction.CommitIfDue());
         EXPECT_EQ(folder.Rows().size(), 1);
         InsertContact(QStringLiteral("K2"));
+        clock.Advance(249);
+        EXPECT_FALSE(transaction.Due()) << "counted from the commit";
         transaction.Commit();
         EXPECT_EQ(folder.Rows().size(), 2);
     }
@@ -47,6 +52,33 @@ TEST(BulkTransaction, CommitsWhenAQuarterSecondHasPassedAndWhenAsked)
     EXPECT_EQ(folder.Rows().size(), 2);
     InsertContact(QStringLiteral("K4")); // the connection is out of every transaction
     EXPECT_EQ(folder.Rows().size(), 3);
+}
+
+// The room after a commit is as long as the transaction held the lock and 5 ms more, at most
+// 120 ms, and time spent since the commit counts towards it.
+TEST(BulkTransaction, WaitsBeforeItsNextBeginOnlyForWhatIsLeftOfTheRoom)
+{
+    const ContactsFolder folder;
+    const auto module = OpenDataModule(folder);
+    const struct {
+        qint64 held;    // how long the transaction held the lock
+        qint64 between; // time from its commit to the next begin
+        qint64 waited;
+    } cases[] = {
+        {10, 0, 15}, {10, 15, 0}, {10, 40, 0}, {114, 0, 119}, {115, 0, 120}, {300, 0, 120}, {300, 50, 70},
+        {300, 120, 0}, {0, 0, 5},
+    };
+    for (const auto &c : cases) {
+        StepClock clock;
+        BulkTransaction transaction(DM_Main->connectionName());
+        clock.Advance(c.held);
+        transaction.Commit();
+        clock.Advance(c.between);
+        transaction.Begin();
+        transaction.Commit();
+        const qint64 waited = clock.waits.isEmpty() ? 0 : qMax<qint64>(0, clock.waits.first());
+        EXPECT_EQ(waited, c.waited) << "held " << c.held << " ms, begun " << c.between << " ms after";
+    }
 }
 
 // The write lock is taken as the transaction begins: a statement inside it never meets a
@@ -162,12 +194,13 @@ TEST(BulkTransaction, StoringInTurnsKeepsWhatWasReadBeforeTheReadingFailed)
 {
     const ContactsFolder folder;
     const auto module = OpenDataModule(folder);
+    StepClock clock;
     FailingReader reader(8);
     BulkTransaction transaction(DM_Main->connectionName());
     try {
-        StoreInTurns(transaction, reader, [](const QString &key) {
+        StoreInTurns(transaction, reader, [&clock](const QString &key) {
             InsertContact(key);
-            QThread::msleep(60); // a few to a transaction
+            clock.Advance(60); // a few to a transaction
         });
         ADD_FAILURE() << "the reading's failure goes on";
     } catch (const PelmoraError &error) {
