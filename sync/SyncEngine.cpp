@@ -11,6 +11,8 @@
 #include "sync/SyncRows.h"
 #include "sync/ServerChanges.h"
 #include "sync/ServerWriter.h"
+#include "sync/SkippedEntries.h"
+#include "sync/SyncToken.h"
 #include "sync/SyncWork.h"
 
 #include <QHash>
@@ -19,7 +21,8 @@
 struct SyncEngine::Phases {
     Phases(const QString &connectionName, DavSession &session, SyncHooks syncHooks)
         : connection(connectionName), state(connectionName), query(connectionName), account(state.Account()),
-          client(session, account.book), hooks(std::move(syncHooks)), writer(client, account, summary, syncedByHref)
+          client(session, account.book), hooks(std::move(syncHooks)), writer(client, account, summary, syncedByHref),
+          skipped(account.book, state.Skipped())
     {
     }
 
@@ -27,11 +30,15 @@ struct SyncEngine::Phases {
 
     // Phase 1: the contacts and what the last sync left of them.
     void readHere();
+    // False when more than half of the contacts that came from the server are gone here
+    // and the person keeps their cards.
+    bool confirmGoneHere();
     // Phase 2 and 3: what changed on the server (ServerChanges); false when the person keeps
     // the contacts of a server that suddenly lists none.
     bool readServer();
     void relinkMoved();
-    void countUnreadable(int cards);
+    // Whether the server's card can be read; one that cannot is remembered and told once.
+    bool readable(const FetchedCard &card, const CardView &view);
     // Phase 4: a plan for every contact that changed on either side.
     void planSynced();
     void planNewOnServer();
@@ -40,7 +47,8 @@ struct SyncEngine::Phases {
     SyncWork &workFor(const QString &key, const QUrl &href);
     // Phase 5 and 6: the server's side, then this side in one transaction.
     void sendAll();
-    void apply(bool moveToken);
+    void readAfterWrites();
+    void apply();
     void applyOne(SyncWork &work);
     bool rowUntouched(const SyncWork &work);
     void writeRow(const SyncWork &work, const ContactValues &row);
@@ -59,12 +67,12 @@ struct SyncEngine::Phases {
     SyncHooks hooks;
     SyncSummary summary;
     ServerWriter writer;
+    SkippedEntries skipped;
+    SyncToken syncToken;
 
     QHash<QString, ContactValues> rows;
     QHash<QString, SyncedCard> synced;     // by contact key
     QHash<QString, QString> syncedByHref;  // HrefKey to contact key
-    QString token;
-    bool tokenSafe = true;                 // every change listed was taken
     QSet<QString> gone;                    // HrefKeys of synced cards the server no longer has
     QHash<QString, FetchedCard> fetched;   // by HrefKey: new or changed on the server
     QList<SyncWork> works;
@@ -86,7 +94,7 @@ SyncSummary SyncEngine::Run()
 SyncSummary SyncEngine::Phases::Run()
 {
     readHere();
-    if (!readServer()) {
+    if (!confirmGoneHere() || !readServer()) {
         summary.declined = true;
         return summary;
     }
@@ -96,11 +104,13 @@ SyncSummary SyncEngine::Phases::Run()
     planNewHere();
     try {
         sendAll();
+        readAfterWrites();
     } catch (...) {
-        apply(false);
+        syncToken.Meet(TokenReason::Stopped);
+        apply();
         throw;
     }
-    apply(tokenSafe);
+    apply();
     return summary;
 }
 
@@ -114,19 +124,32 @@ void SyncEngine::Phases::readHere()
     }
 }
 
+// A table emptied by another program, a restored empty file or a wrong one looks like a
+// person who deleted every contact; the cards on the server go only when the person says so.
+bool SyncEngine::Phases::confirmGoneHere()
+{
+    int goneHere = 0;
+    for (auto card = synced.cbegin(); card != synced.cend(); ++card)
+        goneHere += rows.contains(card.key()) ? 0 : 1;
+    if (2 * qsizetype(goneHere) <= synced.size() || (hooks.confirmDeletedHere && hooks.confirmDeletedHere(goneHere)))
+        return true;
+    summary.keptOnServer = goneHere;
+    return false;
+}
+
 bool SyncEngine::Phases::readServer()
 {
     QHash<QString, QString> versions;
     for (const SyncedCard &card : std::as_const(synced))
         versions.insert(HrefKey(card.href), card.etag);
-    ServerChanges changes(client, account, std::move(versions), [this](const QString &text) { progress(text); });
+    ServerChanges changes(client, account, std::move(versions), skipped, syncToken,
+                          [this](const QString &text) { progress(text); });
     changes.Read();
     if (changes.Emptied() && !(hooks.confirmEmptied && hooks.confirmEmptied(int(synced.size()))))
         return false;
     changes.Fetch();
-    token = changes.token;
     summary.unreadable += changes.unreadable;
-    tokenSafe = tokenSafe && changes.tokenSafe;
+    summary.outside += changes.outside;
     gone = std::move(changes.gone);
     fetched = std::move(changes.fetched);
     return true;
@@ -157,12 +180,17 @@ void SyncEngine::Phases::relinkMoved()
     }
 }
 
-// A card that cannot be read is asked for again by the next sync, from the same token: the
-// summary says so each time until it reads (the server's copy mended, or a newer Pelmora).
-void SyncEngine::Phases::countUnreadable(int cards)
+// A card that cannot be read is asked for again by name by the next syncs until it reads
+// (the server's copy mended, or a newer Pelmora); the summary tells each version once.
+bool SyncEngine::Phases::readable(const FetchedCard &card, const CardView &view)
 {
-    summary.unreadable += cards;
-    tokenSafe = tokenSafe && cards == 0;
+    if (view.readable) {
+        skipped.Forget(card.href);
+        return true;
+    }
+    summary.unreadable += skipped.Note(card.href, card.etag) ? 1 : 0;
+    syncToken.Meet(TokenReason::EntrySkipped);
+    return false;
 }
 
 SyncWork &SyncEngine::Phases::workFor(const QString &key, const QUrl &href)
@@ -189,8 +217,7 @@ void SyncEngine::Phases::planSynced()
         const bool hereChanged = row == rows.cend() || SyncRows::Fingerprint(*row) != card.fingerprint;
         const auto server = fetched.constFind(href);
         const CardView serverCard = server != fetched.cend() ? ViewCard(server->data) : CardView();
-        const bool serverChanged = serverCard.readable;
-        countUnreadable(server != fetched.cend() && !serverChanged ? 1 : 0);
+        const bool serverChanged = server != fetched.cend() && readable(*server, serverCard);
         if (!hereChanged && !serverChanged && !gone.contains(href))
             continue;
         SyncWork &work = workFor(card.key, card.href);
@@ -222,14 +249,12 @@ void SyncEngine::Phases::planNewOnServer()
         if (syncedByHref.contains(card.key()))
             continue;
         const CardView view = ViewCard(card->data);
-        if (!view.readable) {
-            countUnreadable(1);
+        if (!readable(*card, view))
             continue;
-        }
         const QString key = contactNamed(view.uid);
         if (synced.contains(key) || claimed.contains(key) || (!view.uid.isEmpty() && newUids.contains(view.uid))) {
             ++summary.doubled;
-            tokenSafe = false; // told again by every sync until the server holds one copy
+            syncToken.Meet(TokenReason::DoubledUid);
             continue;
         }
         if (!view.uid.isEmpty())
@@ -291,18 +316,44 @@ void SyncEngine::Phases::sendAll()
     writer.ReadBack(sending);
 }
 
+// The server's own writes are no news to the next sync, but a server may leave out of the
+// changes since a token a card made and deleted after it: the token is asked for again after
+// the writes, and what another device changed meanwhile is asked for by name next time.
+void SyncEngine::Phases::readAfterWrites()
+{
+    QHash<QString, QString> own;
+    for (const SyncWork &work : std::as_const(works)) {
+        if (work.written)
+            own.insert(HrefKey(work.href), work.finalEtag);
+        else if (work.done && work.plan.send == ContactPlan::Send::Delete)
+            own.insert(HrefKey(work.href), QString());
+    }
+    if (!account.syncCollection || own.isEmpty())
+        return;
+    progress(QStringLiteral("Asking the server where it stands"));
+    const ChangesAfterWrites after = ReadAfterWrites(client, syncToken.Reached(), own);
+    syncToken.Reach(after.token);
+    for (const QUrl &card : after.others) {
+        skipped.AskAgain(card);
+        syncToken.Meet(TokenReason::ChangedWhileWriting);
+    }
+}
+
 // Everything this side takes from the sync, in one transaction: a crash at any moment
 // leaves the file before or after it.
-void SyncEngine::Phases::apply(bool moveToken)
+void SyncEngine::Phases::apply()
 {
     progress(QStringLiteral("Saving the contacts"));
+    if (skipped.Overflowed())
+        syncToken.Meet(TokenReason::TooManySkipped);
     BulkTransaction transaction(connection);
     for (SyncWork &work : works) {
         if (work.done)
             applyOne(work);
     }
-    if (moveToken)
-        state.StoreToken(token);
+    if (const std::optional<QString> token = syncToken.ToStore())
+        state.StoreToken(*token);
+    state.StoreSkipped(skipped.Remembered());
     transaction.Commit();
 }
 
@@ -347,7 +398,7 @@ void SyncEngine::Phases::writeRow(const SyncWork &work, const ContactValues &row
 {
     if (work.states.here && SameFields(*work.states.here, row))
         return;
-    SyncRows::Write(query, work.key, row);
+    SyncRows::Write(query, work.key, work.states.here ? SyncRows::KeepingText(*work.states.here, row) : row);
     summary.received += work.states.server == ServerNow::Changed ? 1 : 0;
 }
 

@@ -16,6 +16,10 @@ struct SyncHooks {
     // The server's address book lists no cards, while this many contacts came from it:
     // true deletes them here too. Without an answer nothing is deleted.
     std::function<bool(int synced)> confirmEmptied;
+    // More than half of the contacts that came from the server (this many) are gone here at
+    // once, or all of them: true deletes their cards on the server too. Without an answer
+    // nothing is synchronized.
+    std::function<bool(int gone)> confirmDeletedHere;
 };
 
 // One two-way sync of the contacts in contacts.dat with the account's address book, in

@@ -425,7 +425,71 @@ INSTANTIATE_TEST_SUITE_P(
                          "<getcontenttype>text/directory</getcontenttype><resourcetype/></prop>"
                          "<status>HTTP/1.1 200 OK</status></propstat></response>"},
         SkippedEntryCase{"ChangeWithAFailedStatus", true, Changes(),
-                         "<response><href>%1</href><status>HTTP/1.1 500 Internal Server Error</status></response>"}),
+                         "<response><href>%1</href><status>HTTP/1.1 500 Internal Server Error</status></response>"},
+        SkippedEntryCase{"LeftOutOfTheCardsAskedFor", true, Fetch(1), ""}),
     [](const ::testing::TestParamInfo<SkippedEntryCase> &info) { return std::string(info.param.name); });
+
+// The server's answer with the ETag of this card's entry taken out.
+FaultProxy::Fault WithoutEtag(const QByteArray &card)
+{
+    return [=](const Request &, const Server &server) {
+        Answer answer = server();
+        const qsizetype at = answer.body.indexOf(card);
+        const qsizetype begin = answer.body.indexOf("<getetag>", at);
+        const qsizetype end = answer.body.indexOf("</getetag>", begin) + qstrlen("</getetag>");
+        answer.body.remove(begin, end - begin);
+        return answer;
+    };
+}
+
+// A card whose entry carries no version cannot be known unchanged: it is fetched and compared.
+class UnversionedEntryTest : public ProxiedSyncTest, public ::testing::WithParamInterface<SkippedEntryCase> {};
+
+TEST_P(UnversionedEntryTest, IsFetchedAndItsChangeTaken)
+{
+    const SkippedEntryCase &c = GetParam();
+    SyncState(module->connectionName())
+        .SetAccount({proxy.Url(radicale.Root()), QStringLiteral("alice"), proxy.Url(book), QString(),
+                     QStringLiteral("3.0"), c.syncCollection});
+    for (int i = 1; i <= 2; ++i)
+        PutPhoneCard(i);
+    ASSERT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 2, deleted 0."));
+    PutPhoneCard(2, "EMAIL:phone2@example.org\r\n");
+
+    proxy.FailOn(c.target, WithoutEtag("phone-2.vcf"));
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 1, deleted 0."));
+    EXPECT_EQ(RowNamed(QStringLiteral("Phone 2")).value(QStringLiteral("email1")), QStringLiteral("phone2@example.org"));
+    proxy.Heal();
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, UnversionedEntryTest,
+    ::testing::Values(SkippedEntryCase{"Listed", false, {"PROPFIND", "getcontenttype", 1, 1}, nullptr},
+                      SkippedEntryCase{"Changed", true, Changes(), nullptr}),
+    [](const ::testing::TestParamInfo<SkippedEntryCase> &info) { return std::string(info.param.name); });
+
+// Every answer of changes names a card outside the address book, as a server that keeps
+// its cards elsewhere would: it is told once, and the sync goes on from the token it reached.
+TEST_F(ProxiedSyncTest, AnEntryOutsideTheAddressBookIsToldOnceAndHoldsNoSyncBack)
+{
+    PutPhoneCard(1);
+    proxy.FailOn(Changes(Always), [](const Request &, const Server &server) {
+        Answer answer = server();
+        answer.body.replace("</multistatus>", "<response><href>http://elsewhere.example/a.vcf</href><propstat><prop>"
+                                              "<getetag>\"1\"</getetag></prop><status>HTTP/1.1 200 OK</status>"
+                                              "</propstat></response></multistatus>");
+        return answer;
+    });
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 1, deleted 0.\n"
+                                            "1 card the server named lies outside the address book and was left out."));
+    const QString reached = SyncState(module->connectionName()).Account().token;
+    EXPECT_FALSE(reached.isEmpty());
+    PutPhoneCard(2);
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 1, deleted 0."));
+    EXPECT_NE(SyncState(module->connectionName()).Account().token, reached);
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
+    EXPECT_EQ(SortedNames(folder), QStringList({QStringLiteral("Phone 1"), QStringLiteral("Phone 2")}));
+}
 
 } // namespace
