@@ -330,4 +330,22 @@ TEST_F(SyncRadicaleTest, ARowChangedByAnotherProgramWhileTheSyncSavesIsNotOverwr
     EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
 }
 
+// Another device changes a card while this sync writes its own: the token asked for after
+// the writes lies past that change, which the next sync still takes.
+TEST_F(SyncRadicaleTest, AChangeOnThePhoneWhileTheSyncWritesIsTakenByTheNextSync)
+{
+    PutElsewhere(QStringLiteral("phone-1.vcf"), PhoneCard("phone-1", "Bert Lind", "+49 170 1"));
+    Sync();
+    folder.Insert({Contact(AnnaKey, QStringLiteral("Anna Berg"))});
+    SyncHooks hooks;
+    hooks.progress = [&](const QString &text) {
+        if (text.startsWith(QLatin1String("Sending 0 ")))
+            PutElsewhere(QStringLiteral("phone-1.vcf"), PhoneCard("phone-1", "Bert Lind", "+49 170 2"));
+    };
+    EXPECT_EQ(Sync(hooks).Text(), QStringLiteral("Sent 1, received 0, deleted 0."));
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 1, deleted 0."));
+    EXPECT_EQ(RowNamed(QStringLiteral("Bert Lind")).value(QStringLiteral("home2")), QStringLiteral("+49 170 2"));
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
+}
+
 } // namespace

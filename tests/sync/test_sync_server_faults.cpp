@@ -343,6 +343,30 @@ TEST_F(ProxiedSyncTest, ACardThatCannotBeReadIsCountedTheOthersAreTakenAndTheNex
     EXPECT_EQ(SortedNames(folder), QStringList({QStringLiteral("Phone 1"), QStringLiteral("Phone 2"), QStringLiteral("Phone 3")}));
 }
 
+// A card the server keeps handing over damaged is told once for each version of it and
+// holds no sync back; it is asked for by name until it reads.
+TEST_F(ProxiedSyncTest, ACardThatNeverReadsIsToldOnceAVersionAndTakenOnceItReads)
+{
+    for (int i = 1; i <= 3; ++i)
+        PutPhoneCard(i);
+    proxy.FailOn({"REPORT", "addressbook-multiget", 1, Always}, Damaged("phone-2"));
+    const QString told = QStringLiteral("Sent 0, received %1, deleted 0.\n1 card on the server could not be read and was left out.");
+    EXPECT_EQ(Sync().Text(), told.arg(2));
+    const QString reached = SyncState(module->connectionName()).Account().token;
+    EXPECT_FALSE(reached.isEmpty());
+    PutPhoneCard(4);
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 1, deleted 0."));
+    EXPECT_NE(SyncState(module->connectionName()).Account().token, reached);
+    PutPhoneCard(2, "EMAIL:phone2@example.org\r\n");
+    EXPECT_EQ(Sync().Text(), told.arg(0));
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
+
+    proxy.Heal();
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 1, deleted 0."));
+    EXPECT_EQ(RowNamed(QStringLiteral("Phone 2")).value(QStringLiteral("email1")), QStringLiteral("phone2@example.org"));
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
+}
+
 TEST_F(ProxiedSyncTest, AnAnswerOfManyMegabytesIsReadAsItComesInBoundedMemory)
 {
     constexpr int Megabytes = 256;
