@@ -10,9 +10,6 @@
 
 namespace {
 
-// Cards asked for in one multiget: large enough that a request's round trip is little of
-// its time, small enough that an answer stays a few hundred kilobytes.
-constexpr int FetchBatch = 250;
 // Rounds of a sync-collection answer the server cut short before the sync gives up.
 constexpr int MaxTruncatedRounds = 1000;
 
@@ -161,25 +158,22 @@ bool ServerChanges::Emptied() const
     return !m_synced.isEmpty() && gone.size() == m_synced.size() && m_changed.isEmpty();
 }
 
-void ServerChanges::Fetch()
+QList<QUrl> ServerChanges::Changed() const
 {
-    const QList<CardState> cards = m_changed.values();
-    for (qsizetype from = 0; from < cards.size(); from += FetchBatch) {
-        m_progress(CountedStep("Receiving", from, cards.size()));
-        QList<QUrl> batch;
-        for (qsizetype i = from; i < qMin(from + FetchBatch, cards.size()); ++i)
-            batch << cards.at(i).href;
-        fetchBatch(batch);
-    }
-    m_progress(CountedStep("Receiving", cards.size(), cards.size()));
+    QList<QUrl> cards;
+    cards.reserve(m_changed.size());
+    for (const CardState &card : m_changed)
+        cards << card.href;
+    return cards;
 }
 
-// One multiget, the one place the cards are asked for. A card the answer left out keeps the
+// A card the answer left out keeps the
 // token where it was, so that the next sync asks for it again; one that came without its
 // card is remembered and asked for by name. An entry that was not asked for is no card of
 // this sync's.
-void ServerChanges::fetchBatch(const QList<QUrl> &cards)
+void ServerChanges::Fetch(const QList<QUrl> &cards)
 {
+    m_copies.clear();
     const FetchResult result = m_client.Fetch(cards, [this](const FetchedCard &card) { take(card); });
     for (const QUrl &card : result.gone) {
         if (m_synced.contains(HrefKey(card)))
@@ -206,8 +200,8 @@ void ServerChanges::fetchBatch(const QList<QUrl> &cards)
     }
 }
 
-// A card asked for again that is still the version synced is no change; equal cards (one
-// card under many names) are held once.
+// A card asked for again that is still the version synced is no change; equal cards of a
+// batch (one card under many names) are held once.
 void ServerChanges::take(const FetchedCard &card)
 {
     const QString href = HrefKey(card.href);

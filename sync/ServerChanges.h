@@ -16,7 +16,7 @@ struct SyncAccount;
 // sync-collection; an answer cut short, 507, is asked again from where it stopped), with
 // the cards passed over before asked for by name, or from a full listing where the server
 // has no sync-collection or forgot the token, and then a synced card it no longer lists has
-// gone. Cards are fetched 250 a request.
+// gone. The caller fetches the cards in batches.
 class ServerChanges {
 public:
     // `synced` holds the cards the last sync left, by HrefKey, with the version it saw.
@@ -28,8 +28,13 @@ public:
     // The server lists none of the synced cards and nothing else: a wrong account or a
     // wiped server, not a person who deleted every contact on a phone.
     bool Emptied() const;
-    // The changed cards. Throws DavError.
-    void Fetch();
+    // Cards asked for in one multiget: large enough that a request's round trip is little
+    // of its time, small enough that an answer stays a few hundred kilobytes.
+    static constexpr int FetchBatch = 250;
+    // The cards to fetch: new or changed, and those asked for by name.
+    QList<QUrl> Changed() const;
+    // The cards into `fetched`, in one multiget, the one place cards are asked for. Throws DavError.
+    void Fetch(const QList<QUrl> &cards);
 
     int unreadable = 0;                   // entries to tell that could not be read
     int outside = 0;                      // entries to tell outside the address book
@@ -43,7 +48,6 @@ private:
     void noteListed(const CardState &card);
     void noteSkipped(const QList<SkippedEntry> &entries);
     void goneUnlisted();
-    void fetchBatch(const QList<QUrl> &cards);
     void take(const FetchedCard &card);
 
     AddressBookClient &m_client;
@@ -54,7 +58,7 @@ private:
     std::function<void(const QString &)> m_progress;
     QHash<QString, CardState> m_changed;  // by HrefKey: new or changed on the server
     QSet<QString> m_listed;               // HrefKeys the server named
-    QHash<qsizetype, QByteArray> m_copies; // the last card of each size, so that equal cards are held once
+    QHash<qsizetype, QByteArray> m_copies; // the batch's last card of each size, so that equal cards are held once
 };
 
 // The sync's own writes are not news to the next sync, but what another device changed
