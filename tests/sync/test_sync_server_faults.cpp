@@ -131,6 +131,19 @@ protected:
         return names;
     }
 
+    // Two cards of the phone synced, with or without sync-collection; then the phone adds
+    // an e-mail address to the second.
+    void SyncPhoneCardsThenChangeOne(bool syncCollection)
+    {
+        SyncState(module->connectionName())
+            .SetAccount({proxy.Url(radicale.Root()), QStringLiteral("alice"), proxy.Url(book), QString(),
+                         QStringLiteral("3.0"), syncCollection});
+        for (int i = 1; i <= 2; ++i)
+            PutPhoneCard(i);
+        ASSERT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 2, deleted 0."));
+        PutPhoneCard(2, "EMAIL:phone2@example.org\r\n");
+    }
+
     FaultProxy proxy{radicale.Root()};
 };
 
@@ -419,13 +432,7 @@ class SkippedEntryTest : public ProxiedSyncTest, public ::testing::WithParamInte
 TEST_P(SkippedEntryTest, IsNeitherDeletedHereNorPassedOverAndTheNextSyncTakesIt)
 {
     const SkippedEntryCase &c = GetParam();
-    SyncState(module->connectionName())
-        .SetAccount({proxy.Url(radicale.Root()), QStringLiteral("alice"), proxy.Url(book), QString(),
-                     QStringLiteral("3.0"), c.syncCollection});
-    for (int i = 1; i <= 2; ++i)
-        PutPhoneCard(i);
-    ASSERT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 2, deleted 0."));
-    PutPhoneCard(2, "EMAIL:phone2@example.org\r\n");
+    SyncPhoneCardsThenChangeOne(c.syncCollection);
     PutPhoneCard(3);
 
     proxy.FailOn(c.target, EntryReplaced("phone-2.vcf", c.entry));
@@ -472,13 +479,7 @@ class UnversionedEntryTest : public ProxiedSyncTest, public ::testing::WithParam
 TEST_P(UnversionedEntryTest, IsFetchedAndItsChangeTaken)
 {
     const SkippedEntryCase &c = GetParam();
-    SyncState(module->connectionName())
-        .SetAccount({proxy.Url(radicale.Root()), QStringLiteral("alice"), proxy.Url(book), QString(),
-                     QStringLiteral("3.0"), c.syncCollection});
-    for (int i = 1; i <= 2; ++i)
-        PutPhoneCard(i);
-    ASSERT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 2, deleted 0."));
-    PutPhoneCard(2, "EMAIL:phone2@example.org\r\n");
+    SyncPhoneCardsThenChangeOne(c.syncCollection);
 
     proxy.FailOn(c.target, WithoutEtag("phone-2.vcf"));
     EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 1, deleted 0."));
