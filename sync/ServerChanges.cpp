@@ -70,6 +70,7 @@ void ServerChanges::readChangesOrListing()
         if (error.kind() != DavErrorKind::InvalidSyncToken)
             throw;
         m_changed.clear();
+        m_askAgain.clear();
         gone.clear();
         m_listed.clear();
         readListing();
@@ -95,8 +96,7 @@ void ServerChanges::readChanges(const QString &from)
         goneUnlisted();
         m_skipped.ForgetUnnamed();
     }
-    for (const QUrl &card : m_skipped.ToAskAgain())
-        m_changed.insert(HrefKey(card), {card, QString()});
+    m_askAgain = m_skipped.ToAskAgain();
 }
 
 // Every card with its version.
@@ -160,17 +160,15 @@ bool ServerChanges::Emptied() const
 
 QList<QUrl> ServerChanges::Changed() const
 {
-    QList<QUrl> cards;
-    cards.reserve(m_changed.size());
+    QList<QUrl> cards = m_askAgain;
     for (const CardState &card : m_changed)
         cards << card.href;
     return cards;
 }
 
-// A card the answer left out keeps the
-// token where it was, so that the next sync asks for it again; one that came without its
-// card is remembered and asked for by name. An entry that was not asked for is no card of
-// this sync's.
+// A card the answer left out keeps the token where it was, so that the next sync asks for
+// it again; one that came without its card is remembered and asked for by name. An entry
+// that was not asked for is no card of this sync's.
 void ServerChanges::Fetch(const QList<QUrl> &cards)
 {
     m_copies.clear();

@@ -57,6 +57,7 @@ private:
     SyncToken &m_token;
     std::function<void(const QString &)> m_progress;
     QHash<QString, CardState> m_changed;  // by HrefKey: new or changed on the server
+    QList<QUrl> m_askAgain;               // the cards passed over before, not named by the changes
     QSet<QString> m_listed;               // HrefKeys the server named
     QHash<qsizetype, QByteArray> m_copies; // the batch's last card of each size, so that equal cards are held once
 };

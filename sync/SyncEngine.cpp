@@ -36,9 +36,9 @@ struct SyncEngine::Phases {
     // Phase 2: what changed on the server (ServerChanges); false when the person keeps the
     // contacts of a server that suddenly lists none.
     bool readServer();
-    // Phase 3 to 6 a piece at a time: the changed cards fetched 250 at a time, each piece
-    // planned, sent and applied before the next is fetched; then the contacts that changed
-    // here alone. The token is stored last, once everything up to it is applied.
+    // Phase 3 to 6 a piece at a time, so that the cards are never all held at once: the
+    // changed cards fetched 250 at a time, each piece planned, sent and applied before the
+    // next is fetched; then the contacts that changed here alone.
     void receiveInPieces();
     void receivePiece(const QList<QUrl> &cards);
     void finishHere();
@@ -54,7 +54,8 @@ struct SyncEngine::Phases {
     QString contactNamed(const QString &uid);
     void planNewHere();
     SyncWork &workFor(const QString &key, const QUrl &href);
-    // Phase 5 and 6: the server's side, then this side in one transaction.
+    // Phase 5 and 6: the server's side, then this side, a piece in one transaction; after
+    // the last piece the token.
     void sendAll();
     void readAfterWrites();
     void apply();

@@ -24,9 +24,10 @@ struct SyncHooks {
 
 // One two-way sync of the contacts in contacts.dat with the account's address book, in
 // fixed phases: what changed here (each row against the fingerprint the last sync left),
-// what changed on the server (from the sync token, or a full listing), the changed cards
-// fetched, a plan for each contact (Decide), the server's cards written, and everything
-// that applies here written in one transaction with the new token.
+// what changed on the server (from the sync token, or a full listing), then a piece at a
+// time the changed cards fetched, a plan for each contact (Decide), the server's cards
+// written and what applies here written in one transaction; last the token the server
+// gives after those writes, once everything up to it is applied.
 //
 // A failure part-way (the connection, a timeout, Cancel, the server's refusal) keeps what
 // is consistent: the contacts whose server side is done are applied, the token is not
