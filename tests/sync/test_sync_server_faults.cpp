@@ -380,6 +380,21 @@ TEST_F(ProxiedSyncTest, ACardThatNeverReadsIsToldOnceAVersionAndTakenOnceItReads
     EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
 }
 
+// A card remembered as unreadable is no sign of life of a server that was wiped since.
+TEST_F(ProxiedSyncTest, AServerWipedBesideACardRememberedAsUnreadableIsStillAskedAbout)
+{
+    for (int i = 1; i <= 3; ++i)
+        PutPhoneCard(i);
+    proxy.FailOn(Fetch(1), Damaged("phone-2"));
+    Sync();
+    for (int i = 1; i <= 3; ++i)
+        Curl("DELETE", CardAt(QStringLiteral("phone-%1.vcf").arg(i)), Login());
+    int asked = 0;
+    EXPECT_TRUE(Sync({{}, [&](int synced) { asked = synced; return false; }, {}}).declined);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(SortedNames(folder), QStringList({QStringLiteral("Phone 1"), QStringLiteral("Phone 3")}));
+}
+
 TEST_F(ProxiedSyncTest, AnAnswerOfManyMegabytesIsReadAsItComesInBoundedMemory)
 {
     constexpr int Megabytes = 256;
