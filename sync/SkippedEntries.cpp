@@ -5,8 +5,10 @@
 SkippedEntries::SkippedEntries(const QUrl &book, const QList<RememberedEntry> &remembered)
     : m_book(book)
 {
-    for (const RememberedEntry &entry : remembered)
-        m_entries.insert(keyOf(QUrl(entry.href, QUrl::StrictMode)), entry);
+    for (const RememberedEntry &entry : remembered) {
+        const QUrl url(entry.href, QUrl::StrictMode);
+        m_entries.insert(url.isValid() ? keyOf(url) : entry.href, entry);
+    }
 }
 
 bool SkippedEntries::Inside(const QUrl &url) const
