@@ -1,6 +1,7 @@
 #include "sync/FieldMerge.h"
 
 #include "store/ContactTable.h"
+#include "sync/SyncRows.h"
 
 namespace {
 
@@ -36,16 +37,17 @@ QString withLine(const QString &note, const QString &line)
 // those lines, the text before them; otherwise each line equal to a shown one is left out.
 QString noteOf(const QString &notes, const CardView &base)
 {
-    if (notes == base.row.value(Notes))
-        return base.note;
-    if (base.shown.isEmpty())
+    if (notes == SyncRows::Meaning(base.row.value(Notes)))
+        return SyncRows::Meaning(base.note);
+    const QString shownLines = SyncRows::Meaning(base.shown);
+    if (shownLines.isEmpty())
         return notes;
-    if (notes.endsWith(base.shown)) {
-        QString note = notes.chopped(base.shown.size());
+    if (notes.endsWith(shownLines)) {
+        QString note = notes.chopped(shownLines.size());
         if (note.isEmpty() || note.endsWith(LineBreak))
             return note.chopped(note.isEmpty() ? 0 : LineBreak.size());
     }
-    QStringList shown = base.shown.split(LineBreak);
+    QStringList shown = shownLines.split(LineBreak);
     QStringList kept;
     for (const QString &line : notes.split(LineBreak)) {
         if (!shown.removeOne(line))
@@ -54,20 +56,28 @@ QString noteOf(const QString &notes, const CardView &base)
     return kept.join(LineBreak);
 }
 
+ContactValues inCrLf(const ContactValues &fields)
+{
+    ContactValues meant;
+    for (auto field = fields.cbegin(); field != fields.cend(); ++field)
+        meant.insert(field.key(), SyncRows::Meaning(field.value()));
+    return meant;
+}
+
 } // namespace
 
 ContactValues EditableOfCard(const CardView &card)
 {
-    ContactValues fields = card.row;
-    fields.insert(Notes, card.note);
+    ContactValues fields = inCrLf(card.row);
+    fields.insert(Notes, SyncRows::Meaning(card.note));
     return fields;
 }
 
 ContactValues EditableOfRow(const ContactValues &row, const CardView *base)
 {
-    ContactValues fields = row;
+    ContactValues fields = inCrLf(row);
     if (base)
-        fields.insert(Notes, noteOf(row.value(Notes), *base));
+        fields.insert(Notes, noteOf(fields.value(Notes), *base));
     return fields;
 }
 

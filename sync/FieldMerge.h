@@ -6,10 +6,10 @@
 #include <QStringList>
 
 // The fields a sync compares and merges: eleven as the contact holds them, and in place of
-// the notes the card's own note. The lines the notes show for a card's properties without a
+// the notes the card's own note, each line break as CR LF. The lines the notes show for a card's properties without a
 // field (an organisation, a birthday) are the card's, not the person's to send back.
 ContactValues EditableOfCard(const CardView &card);
-// A row's fields as they would be sent, measured against the card it was last synced with
+// A row's fields as they would be sent, each line break as a card's, measured against the card it was last synced with
 // (null for a contact never synced): the notes without the lines shown for that card.
 ContactValues EditableOfRow(const ContactValues &row, const CardView *base);
 

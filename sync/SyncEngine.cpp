@@ -11,6 +11,8 @@
 #include "sync/SyncRows.h"
 #include "sync/ServerChanges.h"
 #include "sync/ServerWriter.h"
+#include "sync/SkippedEntries.h"
+#include "sync/SyncToken.h"
 #include "sync/SyncWork.h"
 
 #include <QHash>
@@ -19,7 +21,8 @@
 struct SyncEngine::Phases {
     Phases(const QString &connectionName, DavSession &session, SyncHooks syncHooks)
         : connection(connectionName), state(connectionName), query(connectionName), account(state.Account()),
-          client(session, account.book), hooks(std::move(syncHooks)), writer(client, account, summary, syncedByHref)
+          client(session, account.book), hooks(std::move(syncHooks)), writer(client, account, summary, syncedByHref),
+          skipped(account.book, state.Skipped())
     {
     }
 
@@ -27,20 +30,36 @@ struct SyncEngine::Phases {
 
     // Phase 1: the contacts and what the last sync left of them.
     void readHere();
-    // Phase 2 and 3: what changed on the server (ServerChanges); false when the person keeps
-    // the contacts of a server that suddenly lists none.
+    // False when more than half of the contacts that came from the server are gone here
+    // and the person keeps their cards.
+    bool confirmGoneHere();
+    // Phase 2: what changed on the server (ServerChanges); false when the person keeps the
+    // contacts of a server that suddenly lists none.
     bool readServer();
+    // Phase 3 to 6 a piece at a time, so that the cards are never all held at once: the
+    // changed cards fetched 250 at a time, each piece planned, sent and applied before the
+    // next is fetched; then the contacts that changed here alone.
+    void receiveInPieces();
+    void receivePiece(const QList<QUrl> &cards);
+    void finishHere();
     void relinkMoved();
-    void countUnreadable(int cards);
+    // Whether the server's card can be read; one that cannot is remembered and told once.
+    bool readable(const FetchedCard &card, const CardView &view);
+    CardView viewOf(const QByteArray &card);
     // Phase 4: a plan for every contact that changed on either side.
-    void planSynced();
-    void planNewOnServer();
+    void planFetched();
+    void planSynced(const SyncedCard &card, const FetchedCard *server);
+    void planNewOnServer(const FetchedCard &card);
+    void planUnfetched();
     QString contactNamed(const QString &uid);
     void planNewHere();
     SyncWork &workFor(const QString &key, const QUrl &href);
-    // Phase 5 and 6: the server's side, then this side in one transaction.
+    // Phase 5 and 6: the server's side, then this side, a piece in one transaction; after
+    // the last piece the token.
     void sendAll();
-    void apply(bool moveToken);
+    void readAfterWrites();
+    void apply();
+    void storeToken();
     void applyOne(SyncWork &work);
     bool rowUntouched(const SyncWork &work);
     void writeRow(const SyncWork &work, const ContactValues &row);
@@ -59,16 +78,22 @@ struct SyncEngine::Phases {
     SyncHooks hooks;
     SyncSummary summary;
     ServerWriter writer;
+    SkippedEntries skipped;
+    SyncToken syncToken;
 
     QHash<QString, ContactValues> rows;
     QHash<QString, SyncedCard> synced;     // by contact key
     QHash<QString, QString> syncedByHref;  // HrefKey to contact key
-    QString token;
-    bool tokenSafe = true;                 // every change listed was taken
+    std::unique_ptr<ServerChanges> changes;
     QSet<QString> gone;                    // HrefKeys of synced cards the server no longer has
-    QHash<QString, FetchedCard> fetched;   // by HrefKey: new or changed on the server
-    QList<SyncWork> works;
+    QHash<QString, QString> goneByUid;     // UIDs of those to their contact keys
+    QList<SyncWork> works;                 // of the piece under way
+    qsizetype sendsDone = 0;               // of the pieces before
+    QSet<QString> planned;                 // contact keys with a plan
     QSet<QString> claimed;                 // contact keys a card of the server was matched to
+    QSet<QString> newUids;                 // UIDs of the cards new on the server
+    QHash<QString, QString> ownWrites;     // HrefKey to the ETag the sync's write left; empty for a delete
+    QHash<const char *, CardView> views;   // the cards of the piece read, each once
 };
 
 SyncEngine::SyncEngine(const QString &connectionName, DavSession &session, SyncHooks hooks)
@@ -86,21 +111,21 @@ SyncSummary SyncEngine::Run()
 SyncSummary SyncEngine::Phases::Run()
 {
     readHere();
-    if (!readServer()) {
+    if (!confirmGoneHere() || !readServer()) {
         summary.declined = true;
         return summary;
     }
-    relinkMoved();
-    planSynced();
-    planNewOnServer();
-    planNewHere();
     try {
-        sendAll();
+        receiveInPieces();
+        finishHere();
+        readAfterWrites();
     } catch (...) {
-        apply(false);
+        syncToken.Meet(TokenReason::Stopped);
+        apply();
+        storeToken();
         throw;
     }
-    apply(tokenSafe);
+    storeToken();
     return summary;
 }
 
@@ -114,22 +139,67 @@ void SyncEngine::Phases::readHere()
     }
 }
 
+// A table emptied by another program, a restored empty file or a wrong one looks like a
+// person who deleted every contact; the cards on the server go only when the person says so.
+bool SyncEngine::Phases::confirmGoneHere()
+{
+    int goneHere = 0;
+    for (auto card = synced.cbegin(); card != synced.cend(); ++card)
+        goneHere += rows.contains(card.key()) ? 0 : 1;
+    if (2 * qsizetype(goneHere) <= synced.size() || (hooks.confirmDeletedHere && hooks.confirmDeletedHere(goneHere)))
+        return true;
+    summary.keptOnServer = goneHere;
+    return false;
+}
+
 bool SyncEngine::Phases::readServer()
 {
     QHash<QString, QString> versions;
     for (const SyncedCard &card : std::as_const(synced))
         versions.insert(HrefKey(card.href), card.etag);
-    ServerChanges changes(client, account, std::move(versions), [this](const QString &text) { progress(text); });
-    changes.Read();
-    if (changes.Emptied() && !(hooks.confirmEmptied && hooks.confirmEmptied(int(synced.size()))))
-        return false;
-    changes.Fetch();
-    token = changes.token;
-    summary.unreadable += changes.unreadable;
-    tokenSafe = tokenSafe && changes.tokenSafe;
-    gone = std::move(changes.gone);
-    fetched = std::move(changes.fetched);
-    return true;
+    changes = std::make_unique<ServerChanges>(client, account, std::move(versions), skipped, syncToken,
+                                              [this](const QString &text) { progress(text); });
+    changes->Read();
+    return !changes->Emptied() || (hooks.confirmEmptied && hooks.confirmEmptied(int(synced.size())));
+}
+
+void SyncEngine::Phases::receiveInPieces()
+{
+    gone = changes->gone;
+    for (const QString &href : std::as_const(gone)) {
+        const SyncedCard &card = synced[syncedByHref.value(href)];
+        if (!card.uid.isEmpty())
+            goneByUid.insert(card.uid, card.key);
+    }
+    const QList<QUrl> cards = changes->Changed();
+    for (qsizetype from = 0; from < cards.size(); from += ServerChanges::FetchBatch) {
+        progress(CountedStep("Receiving", from, cards.size()));
+        receivePiece(cards.mid(from, ServerChanges::FetchBatch));
+    }
+}
+
+void SyncEngine::Phases::receivePiece(const QList<QUrl> &cards)
+{
+    changes->Fetch(cards);
+    summary.unreadable += std::exchange(changes->unreadable, 0);
+    gone.unite(changes->gone);
+    relinkMoved();
+    planFetched();
+    changes->fetched.clear();
+    views.clear();
+    sendAll();
+    apply();
+}
+
+// The contacts left: those changed here alone, gone from the server, or new here.
+void SyncEngine::Phases::finishHere()
+{
+    summary.outside += changes->outside;
+    summary.unreadable += changes->unreadable;
+    planUnfetched();
+    planNewHere();
+    sendAll();
+    apply();
 }
 
 // A synced card gone from its href while a card with its UID came under another name
@@ -137,16 +207,11 @@ bool SyncEngine::Phases::readServer()
 // card, so that it is neither deleted nor doubled.
 void SyncEngine::Phases::relinkMoved()
 {
-    QHash<QString, QString> goneByUid;
-    for (const QString &href : std::as_const(gone)) {
-        const SyncedCard &card = synced[syncedByHref.value(href)];
-        if (!card.uid.isEmpty())
-            goneByUid.insert(card.uid, card.key);
-    }
+    const QHash<QString, FetchedCard> &fetched = changes->fetched;
     for (auto card = fetched.cbegin(); card != fetched.cend() && !goneByUid.isEmpty(); ++card) {
         if (syncedByHref.contains(card.key()))
             continue;
-        const QString key = goneByUid.take(ViewCard(card->data).uid);
+        const QString key = goneByUid.take(viewOf(card->data).uid);
         if (key.isEmpty())
             continue;
         SyncedCard &moved = synced[key];
@@ -157,12 +222,17 @@ void SyncEngine::Phases::relinkMoved()
     }
 }
 
-// A card that cannot be read is asked for again by the next sync, from the same token: the
-// summary says so each time until it reads (the server's copy mended, or a newer Pelmora).
-void SyncEngine::Phases::countUnreadable(int cards)
+// A card that cannot be read is asked for again by name by the next syncs until it reads
+// (the server's copy mended, or a newer Pelmora); the summary tells each version once.
+bool SyncEngine::Phases::readable(const FetchedCard &card, const CardView &view)
 {
-    summary.unreadable += cards;
-    tokenSafe = tokenSafe && cards == 0;
+    if (view.readable) {
+        skipped.Forget(card.href);
+        return true;
+    }
+    summary.unreadable += skipped.Note(card.href, card.etag) ? 1 : 0;
+    syncToken.Meet(TokenReason::EntrySkipped);
+    return false;
 }
 
 SyncWork &SyncEngine::Phases::workFor(const QString &key, const QUrl &href)
@@ -179,35 +249,63 @@ SyncWork &SyncEngine::Phases::workFor(const QString &key, const QUrl &href)
     return work;
 }
 
-// The synced contacts that changed on either side, with the server's copy at the last
-// sync as their common ground.
-void SyncEngine::Phases::planSynced()
+// The piece's cards: of synced contacts, or new on the server.
+void SyncEngine::Phases::planFetched()
+{
+    const QHash<QString, FetchedCard> &fetched = changes->fetched;
+    for (auto card = fetched.cbegin(); card != fetched.cend(); ++card) {
+        const QString key = syncedByHref.value(card.key());
+        if (key.isEmpty())
+            planNewOnServer(*card);
+        else
+            planSynced(synced[key], &*card);
+    }
+}
+
+// The synced contacts not fetched that changed here or went from the server.
+void SyncEngine::Phases::planUnfetched()
 {
     for (const SyncedCard &card : std::as_const(synced)) {
-        const QString href = HrefKey(card.href);
-        const auto row = rows.constFind(card.key);
-        const bool hereChanged = row == rows.cend() || SyncRows::Fingerprint(*row) != card.fingerprint;
-        const auto server = fetched.constFind(href);
-        const CardView serverCard = server != fetched.cend() ? ViewCard(server->data) : CardView();
-        const bool serverChanged = serverCard.readable;
-        countUnreadable(server != fetched.cend() && !serverChanged ? 1 : 0);
-        if (!hereChanged && !serverChanged && !gone.contains(href))
-            continue;
-        SyncWork &work = workFor(card.key, card.href);
-        work.etag = card.etag;
-        work.states.hereChanged = hereChanged;
-        work.baseCopy = state.CardCopy(card.key);
-        work.states.base = ViewCard(work.baseCopy);
-        if (gone.contains(href)) {
-            work.states.server = ServerNow::Gone;
-        } else if (serverChanged) {
-            work.states.server = ServerNow::Changed;
-            work.states.serverCard = serverCard;
-            work.serverCopy = server->data;
-            work.etag = server->etag;
-        }
-        work.plan = Decide(work.states);
+        if (!planned.contains(card.key))
+            planSynced(card, nullptr);
     }
+}
+
+// A synced contact that changed on either side, with the server's copy at the last sync as
+// the common ground.
+void SyncEngine::Phases::planSynced(const SyncedCard &card, const FetchedCard *server)
+{
+    planned.insert(card.key);
+    const QString href = HrefKey(card.href);
+    const auto row = rows.constFind(card.key);
+    const bool hereChanged = row == rows.cend() || SyncRows::Fingerprint(*row) != card.fingerprint;
+    const CardView serverCard = server ? viewOf(server->data) : CardView();
+    const bool serverChanged = server && readable(*server, serverCard);
+    if (!hereChanged && !serverChanged && !gone.contains(href))
+        return;
+    SyncWork &work = workFor(card.key, card.href);
+    work.etag = card.etag;
+    work.states.hereChanged = hereChanged;
+    work.baseCopy = state.CardCopy(card.key);
+    work.states.base = ViewCard(work.baseCopy);
+    if (gone.contains(href)) {
+        work.states.server = ServerNow::Gone;
+    } else if (serverChanged) {
+        work.states.server = ServerNow::Changed;
+        work.states.serverCard = serverCard;
+        work.serverCopy = server->data;
+        work.etag = server->etag;
+    }
+    work.plan = Decide(work.states);
+}
+
+// A card the piece holds, read once however many names it has.
+CardView SyncEngine::Phases::viewOf(const QByteArray &card)
+{
+    const auto known = views.constFind(card.constData());
+    if (known != views.cend())
+        return *known;
+    return views.insert(card.constData(), ViewCard(card)).value();
 }
 
 // Cards new on the server: a card whose UID names a contact here that is not synced yet
@@ -215,34 +313,27 @@ void SyncEngine::Phases::planSynced()
 // A card whose contact another card already stands for is a second copy of it on the
 // server (a server that takes a UID twice, and a phone that imported Pelmora's export): it
 // is left out and told, never made a second contact here.
-void SyncEngine::Phases::planNewOnServer()
+void SyncEngine::Phases::planNewOnServer(const FetchedCard &card)
 {
-    QSet<QString> newUids;
-    for (auto card = fetched.cbegin(); card != fetched.cend(); ++card) {
-        if (syncedByHref.contains(card.key()))
-            continue;
-        const CardView view = ViewCard(card->data);
-        if (!view.readable) {
-            countUnreadable(1);
-            continue;
-        }
-        const QString key = contactNamed(view.uid);
-        if (synced.contains(key) || claimed.contains(key) || (!view.uid.isEmpty() && newUids.contains(view.uid))) {
-            ++summary.doubled;
-            tokenSafe = false; // told again by every sync until the server holds one copy
-            continue;
-        }
-        if (!view.uid.isEmpty())
-            newUids.insert(view.uid);
-        if (!key.isEmpty())
-            claimed.insert(key);
-        SyncWork &work = workFor(key, card->href);
-        work.etag = card->etag;
-        work.states.server = ServerNow::Changed;
-        work.states.serverCard = view;
-        work.serverCopy = card->data;
-        work.plan = Decide(work.states);
+    const CardView view = viewOf(card.data);
+    if (!readable(card, view))
+        return;
+    const QString key = contactNamed(view.uid);
+    if (synced.contains(key) || claimed.contains(key) || (!view.uid.isEmpty() && newUids.contains(view.uid))) {
+        ++summary.doubled;
+        syncToken.Meet(TokenReason::DoubledUid);
+        return;
     }
+    if (!view.uid.isEmpty())
+        newUids.insert(view.uid);
+    if (!key.isEmpty())
+        claimed.insert(key);
+    SyncWork &work = workFor(key, card.href);
+    work.etag = card.etag;
+    work.states.server = ServerNow::Changed;
+    work.states.serverCard = view;
+    work.serverCopy = card.data;
+    work.plan = Decide(work.states);
 }
 
 // The contact a card's UID names: Pelmora's own urn:uuid:KEY, or the contact a card of that
@@ -283,26 +374,63 @@ void SyncEngine::Phases::sendAll()
         else
             sending << &work;
     }
+    if (sending.isEmpty())
+        return;
     for (qsizetype i = 0; i < sending.size(); ++i) {
-        progress(CountedStep("Sending", i, sending.size()));
+        progress(CountedStep("Sending", sendsDone + i, sendsDone + sending.size()));
         writer.Send(*sending.at(i));
     }
+    sendsDone += sending.size();
     progress(QStringLiteral("Reading back the cards sent"));
     writer.ReadBack(sending);
 }
 
-// Everything this side takes from the sync, in one transaction: a crash at any moment
-// leaves the file before or after it.
-void SyncEngine::Phases::apply(bool moveToken)
+// The server's own writes are no news to the next sync, but a server may leave out of the
+// changes since a token a card made and deleted after it: the token is asked for again after
+// the writes, and what another device changed meanwhile is asked for by name next time.
+void SyncEngine::Phases::readAfterWrites()
 {
+    if (!account.syncCollection || ownWrites.isEmpty())
+        return;
+    progress(QStringLiteral("Asking the server where it stands"));
+    const ChangesAfterWrites after = ReadAfterWrites(client, syncToken.Reached(), ownWrites);
+    syncToken.Reach(after.token);
+    for (const QUrl &card : after.others) {
+        skipped.AskAgain(card);
+        syncToken.Meet(TokenReason::ChangedWhileWriting);
+    }
+}
+
+// What this side takes from a piece, in one transaction: a crash at any moment leaves the
+// file before or after it, and the next sync, from the token stored before, finds the
+// cards applied already unchanged.
+void SyncEngine::Phases::apply()
+{
+    if (works.isEmpty())
+        return;
     progress(QStringLiteral("Saving the contacts"));
     BulkTransaction transaction(connection);
     for (SyncWork &work : works) {
+        if (work.written)
+            ownWrites.insert(HrefKey(work.href), work.finalEtag);
+        else if (work.done && work.plan.send == ContactPlan::Send::Delete)
+            ownWrites.insert(HrefKey(work.href), QString());
         if (work.done)
             applyOne(work);
     }
-    if (moveToken)
-        state.StoreToken(token);
+    transaction.Commit();
+    works.clear();
+}
+
+// The token, once everything up to it is applied, with the entries passed over.
+void SyncEngine::Phases::storeToken()
+{
+    if (skipped.Overflowed())
+        syncToken.Meet(TokenReason::TooManySkipped);
+    BulkTransaction transaction(connection);
+    if (const std::optional<QString> token = syncToken.ToStore())
+        state.StoreToken(*token);
+    state.StoreSkipped(skipped.Remembered());
     transaction.Commit();
 }
 
@@ -347,7 +475,7 @@ void SyncEngine::Phases::writeRow(const SyncWork &work, const ContactValues &row
 {
     if (work.states.here && SameFields(*work.states.here, row))
         return;
-    SyncRows::Write(query, work.key, row);
+    SyncRows::Write(query, work.key, work.states.here ? SyncRows::KeepingText(*work.states.here, row) : row);
     summary.received += work.states.server == ServerNow::Changed ? 1 : 0;
 }
 

@@ -1,6 +1,7 @@
 #include "sync/SyncPlan.h"
 
 #include "store/ContactTable.h"
+#include "sync/SyncRows.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ bool SameFields(const ContactValues &a, const ContactValues &b)
 {
     for (const ContactField &field : ContactFields) {
         const QString column = QLatin1String(field.column);
-        if (a.value(column) != b.value(column))
+        if (SyncRows::Meaning(a.value(column)) != SyncRows::Meaning(b.value(column)))
             return false;
     }
     return true;

@@ -36,5 +36,6 @@ struct ContactPlan {
 // deleted on one side and untouched on the other goes from both.
 ContactPlan Decide(const ContactStates &states);
 
-// Whether two sets of fields hold the same twelve values (a missing one is empty).
+// Whether two sets of fields hold the same twelve values (a missing one is empty), line
+// breaks of any convention alike.
 bool SameFields(const ContactValues &a, const ContactValues &b);

@@ -61,12 +61,33 @@ ContactValues Read(StaticQuery &query, const QString &key)
     return row;
 }
 
+QString Meaning(const QString &value)
+{
+    if (!value.contains(u'\r') && !value.contains(u'\n'))
+        return value;
+    QString lines = value;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return lines.replace(u'\n', QStringLiteral("\r\n"));
+}
+
+ContactValues KeepingText(const ContactValues &now, const ContactValues &row)
+{
+    ContactValues kept = row;
+    for (const ContactField &field : ContactFields) {
+        const QString column = QLatin1String(field.column);
+        const QString text = now.value(column);
+        if (Meaning(text) == Meaning(row.value(column)))
+            kept.insert(column, text);
+    }
+    return kept;
+}
+
 QByteArray Fingerprint(const ContactValues &row)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (const QString &value : values(row)) {
+    for (const QString &text : values(row)) {
         // Each value with its length first, so that no two rows run together alike.
-        const QByteArray utf8 = value.toUtf8();
+        const QByteArray utf8 = Meaning(text).toUtf8();
         hash.addData(QByteArray::number(utf8.size()) + ':');
         hash.addData(utf8);
     }

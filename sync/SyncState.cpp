@@ -2,6 +2,7 @@
 
 #include "store/BulkTransaction.h"
 #include "store/CardUids.h"
+#include "store/DatabaseError.h"
 #include "store/StaticQuery.h"
 #include "store/Uni_Function.h"
 
@@ -26,6 +27,19 @@ const QString ReplaceCard = QStringLiteral(
     "insert or replace into sync_cards (pkcontact,href,etag,uid,fingerprint,card) values (?,?,?,?,?,?)");
 const QString DeleteCard = QStringLiteral("delete from sync_cards where pkcontact=?");
 const QString DeleteCards = QStringLiteral("delete from sync_cards");
+const QString SelectSkipped = QStringLiteral("select href,etag,told from sync_skipped");
+const QString InsertSkipped = QStringLiteral("insert or replace into sync_skipped (href,etag,told) values (?,?,?)");
+const QString DeleteSkipped = QStringLiteral("delete from sync_skipped");
+
+const QString CreateVersion = QStringLiteral("create table if not exists sync_version (version INTEGER not null)");
+const QString SelectVersion = QStringLiteral("select version from sync_version");
+const QString DeleteVersion = QStringLiteral("delete from sync_version");
+const QString InsertVersion = QStringLiteral("insert into sync_version (version) values (?)");
+// What makes each version from the one before, from version 2 on; version 1 is the shape
+// of sync_account and sync_cards made above, also in files from before sync_version.
+const QString Upgrades[SyncState::Version - 1] = {
+    QStringLiteral("create table sync_skipped (href TEXT primary key, etag TEXT not null, told INTEGER not null)"),
+};
 
 QString urlText(const QUrl &url)
 {
@@ -45,6 +59,28 @@ SyncState::SyncState(const QString &connectionName)
     ExecQuery(*m_query, CreateAccount);
     ExecQuery(*m_query, CreateCards);
     CardUids::Prepare(*m_query);
+    upgrade();
+}
+
+// The tables brought to this version's shape in one transaction; a file whose tables a
+// later Pelmora made is left as it is.
+void SyncState::upgrade()
+{
+    ExecQuery(*m_query, CreateVersion);
+    OpenQuery(*m_query, SelectVersion);
+    int version = m_query->Eof() ? 1 : m_query->Value(0).toInt();
+    m_query->Close();
+    if (version > Version)
+        throw DatabaseError(QStringLiteral("The synchronization in this file was set up by a later version of Pelmora, "
+                                           "which this one cannot take part in."));
+    if (version == Version)
+        return;
+    BulkTransaction transaction(m_connectionName);
+    for (; version < Version; ++version)
+        ExecQuery(*m_query, Upgrades[version - 1]);
+    ExecQuery(*m_query, DeleteVersion);
+    ExecQuery(*m_query, SqlStatement(InsertVersion, {CellValue::FromInteger(Version)}));
+    transaction.Commit();
 }
 
 SyncState::~SyncState() = default;
@@ -122,7 +158,26 @@ void SyncState::ForgetCard(const QString &key)
     ExecQuery(*m_query, BindTexts(DeleteCard, {key}));
 }
 
+QList<RememberedEntry> SyncState::Skipped()
+{
+    OpenQuery(*m_query, SelectSkipped);
+    QList<RememberedEntry> entries;
+    for (; !m_query->Eof(); m_query->Next())
+        entries.append({m_query->Value(0), m_query->Value(1), m_query->Value(2) == QLatin1String("1")});
+    m_query->Close();
+    return entries;
+}
+
+void SyncState::StoreSkipped(const QList<RememberedEntry> &entries)
+{
+    ExecQuery(*m_query, DeleteSkipped);
+    for (const RememberedEntry &entry : entries)
+        ExecQuery(*m_query, SqlStatement(InsertSkipped, {CellValue::FromText(entry.href), CellValue::FromText(entry.etag),
+                                                         CellValue::FromInteger(entry.told ? 1 : 0)}));
+}
+
 void SyncState::forgetAll()
 {
     ExecQuery(*m_query, DeleteCards);
+    ExecQuery(*m_query, DeleteSkipped);
 }

@@ -33,10 +33,19 @@ struct SyncedCard {
     QByteArray fingerprint;
 };
 
+// An entry of the server's answers that a sync passed over (SkippedEntries).
+struct RememberedEntry {
+    QString href;  // the URL, or the href as the server wrote it when it is none
+    QString etag;  // the version seen; empty when none
+    bool told = false;
+};
+
 // The sync's own tables in contacts.dat, made on first use beside the table contacts,
-// which keeps its shape: sync_account (one row) and sync_cards (a row a synced contact,
-// with the server's last copy of its card). Each call runs its statement at once and
-// throws DatabaseError; transactions are the caller's.
+// which keeps its shape: sync_account (one row), sync_cards (a row a synced contact, with
+// the server's last copy of its card) and sync_skipped (the entries passed over), with
+// their version in sync_version, so that a later shape has a path from every earlier one.
+// Each call runs its statement at once and throws DatabaseError; transactions are the
+// caller's.
 class SyncState {
 public:
     explicit SyncState(const QString &connectionName);
@@ -55,7 +64,15 @@ public:
     void StoreCard(const SyncedCard &card, const QByteArray &copy);
     void ForgetCard(const QString &key);
 
+    QList<RememberedEntry> Skipped();
+    // Takes these in place of those stored.
+    void StoreSkipped(const QList<RememberedEntry> &entries);
+
+    // The version of the tables' shape this Pelmora makes and reads.
+    static constexpr int Version = 2;
+
 private:
+    void upgrade();
     void forgetAll();
 
     QString m_connectionName;

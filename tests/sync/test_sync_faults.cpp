@@ -159,4 +159,28 @@ TEST_F(SyncFaultsTest, AContactSentByAnotherDeviceMeanwhileBecomesItsCardNotASec
     EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
 }
 
+// A large first download is applied a piece at a time: a sync stopped part-way keeps the
+// pieces it applied, and the next one takes the rest without a double.
+TEST_F(SyncFaultsTest, CancelWhileReceivingKeepsThePiecesAppliedAndTheNextSyncTakesTheRestOnce)
+{
+    QByteArray cards;
+    for (int i = 0; i < 300; ++i)
+        cards += QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:phone-%1\r\nFN:Phone %1\r\nN:Phone %1;;;;\r\nEND:VCARD\r\n")
+                     .arg(i)
+                     .toUtf8();
+    // Radicale takes a whole address book in one PUT.
+    ASSERT_EQ(Curl("PUT", book, Login(), cards, {QStringLiteral("Content-Type: text/vcard")}).status, 201);
+    DavSession session({QStringLiteral("alice"), QStringLiteral("secret")});
+    SyncHooks hooks;
+    hooks.progress = [&](const QString &text) {
+        if (text.startsWith(QLatin1String("Receiving 250 ")))
+            session.Cancel();
+    };
+    EXPECT_EQ(ErrorOf([&] { SyncEngine(module->connectionName(), session, hooks).Run(); }).kind(), DavErrorKind::Cancelled);
+    EXPECT_EQ(folder.Rows().size(), 250);
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 50, deleted 0."));
+    EXPECT_EQ(folder.Rows().size(), 300);
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
+}
+
 } // namespace

@@ -175,13 +175,13 @@ TEST_F(SyncRadicaleTest, AServerThatSuddenlyListsNothingDeletesNothingHereUntilT
     Curl("DELETE", CardAt(QStringLiteral("phone-2.vcf")), Login());
 
     int asked = 0;
-    const SyncSummary kept = Sync({{}, [&](int synced) { asked = synced; return false; }});
+    const SyncSummary kept = Sync({{}, [&](int synced) { asked = synced; return false; }, {}});
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(kept.declined);
     EXPECT_EQ(folder.Rows().size(), 2);
     EXPECT_EQ(Sync().Text(), kept.Text()); // without an answer nothing is deleted either
 
-    EXPECT_EQ(Sync({{}, [](int) { return true; }}).Text(), QStringLiteral("Sent 0, received 0, deleted 2."));
+    EXPECT_EQ(Sync({{}, [](int) { return true; }, {}}).Text(), QStringLiteral("Sent 0, received 0, deleted 2."));
     EXPECT_TRUE(folder.Rows().isEmpty());
 }
 
@@ -268,6 +268,129 @@ TEST_F(SyncRadicaleTest, AnEditThatTheCardCannotTakeWholeIsNotSentAndIsTold)
         EXPECT_EQ(GetElsewhere(CardAt(QStringLiteral("phone-1.vcf"))), before);
         EXPECT_EQ(RowNamed(QStringLiteral("Bert Lind")).value(QStringLiteral("address")), QString());
     }
+}
+
+// Other programs write line breaks as they please (bare LF, lone CR): a value is the same
+// whatever the convention, so a row nobody changed is never written back, and a sync that
+// stopped before it stored what it sent (killed, or the file copied to a second computer
+// before its first sync) finds the cards it sent equal to the contacts, not in conflict.
+TEST_F(SyncRadicaleTest, LineBreaksOfAnyConventionAreOneLineBreakAndAreNeverRewritten)
+{
+    Row anna = Contact(AnnaKey, QStringLiteral("Anna Berg"));
+    anna.insert(QStringLiteral("notes"), QStringLiteral("Met in May\nCall on Monday"));
+    anna.insert(QStringLiteral("address"), QStringLiteral("Ringstr. 1\r12345 Lund"));
+    Row carl = Contact(QStringLiteral("key-carl"), QStringLiteral("Carl Dahl"));
+    carl.insert(QStringLiteral("notes"), QStringLiteral("One\nTwo"));
+    folder.Insert({anna, carl});
+    const QList<Row> written = folder.Rows();
+
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 2, received 0, deleted 0."));
+    EXPECT_EQ(folder.Rows(), written);
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
+
+    // The first sync's own storing never happened: the cards are on the server, the file
+    // knows nothing of them.
+    const QByteArray sent = GetElsewhere(PelmoraCard(AnnaKey));
+    for (const char *table : {"sync_cards", "card_uids"})
+        folder.Exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    folder.Exec(QStringLiteral("update sync_account set token=''"));
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
+    EXPECT_EQ(folder.Rows(), written);
+    EXPECT_EQ(GetElsewhere(PelmoraCard(AnnaKey)), sent) << sent.toStdString();
+
+    // A change on the server to another field is taken; the notes keep their own breaks.
+    PutElsewhere(QStringLiteral("key-carl.vcf"), GetElsewhere(CardAt(QStringLiteral("key-carl.vcf")))
+                                                     .replace("END:VCARD", "EMAIL:carl@example.org\r\nEND:VCARD"));
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 1, deleted 0."));
+    EXPECT_EQ(RowNamed(QStringLiteral("Carl Dahl")).value(QStringLiteral("email1")), QStringLiteral("carl@example.org"));
+    EXPECT_EQ(RowNamed(QStringLiteral("Carl Dahl")).value(QStringLiteral("notes")), QStringLiteral("One\nTwo"));
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
+}
+
+// A contacts table emptied by another program (or a restored empty file) looks like a person
+// who deleted every contact: the cards on the server go only when the person says so, as
+// for a server that suddenly lists nothing; the same for more than half of them at once.
+TEST_F(SyncRadicaleTest, ContactsGoneHereInBulkDeleteNoCardOnTheServerUntilThePersonSaysSo)
+{
+    const QStringList everyone = {QStringLiteral("Anna Berg"), QStringLiteral("Bert Lind"), QStringLiteral("Carl Dahl")};
+    struct Case {
+        const char *gone;
+        int asked; // the contacts the question counts; 0 when nothing is asked
+    };
+    for (const Case &c : {Case{"contactname <> ''", 3}, Case{"contactname <> 'Anna Berg'", 2}, Case{"contactname = 'Anna Berg'", 0}}) {
+        SCOPED_TRACE(c.gone);
+        folder.Exec(QStringLiteral("delete from contacts"));
+        for (const QString &href : ServerHrefs())
+            Curl("DELETE", radicale.Root().resolved(QUrl(href)), Login());
+        folder.Exec(QStringLiteral("delete from sync_cards"));
+        folder.Insert({Contact(AnnaKey, everyone[0]), Contact(QStringLiteral("key-bert"), everyone[1]),
+                       Contact(QStringLiteral("key-carl"), everyone[2])});
+        ASSERT_EQ(Sync().Text(), QStringLiteral("Sent 3, received 0, deleted 0."));
+        folder.Exec(QStringLiteral("delete from contacts where %1").arg(QLatin1String(c.gone)));
+        const int left = int(folder.Rows().size());
+
+        int asked = 0;
+        SyncHooks keep;
+        keep.confirmDeletedHere = [&](int gone) { asked = gone; return false; };
+        const SyncSummary kept = Sync(keep);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(ServerHrefs().size(), c.asked ? 3 : 2);
+        if (!c.asked)
+            continue;
+        EXPECT_TRUE(kept.declined);
+        EXPECT_EQ(kept.Text(), QStringLiteral("Nothing was synchronized: %1 that came from the server %2 no longer here, "
+                                              "and their cards on the server were kept.")
+                                   .arg(c.asked == 1 ? QStringLiteral("1 contact") : QStringLiteral("%1 contacts").arg(c.asked),
+                                        c.asked == 1 ? QStringLiteral("is") : QStringLiteral("are")));
+        EXPECT_EQ(Sync().Text(), kept.Text()); // without an answer nothing is deleted either
+        EXPECT_EQ(ServerHrefs().size(), 3);
+
+        SyncHooks agree;
+        agree.confirmDeletedHere = [](int) { return true; };
+        EXPECT_EQ(Sync(agree).Text(), QStringLiteral("Sent 0, received 0, deleted %1.").arg(c.asked));
+        EXPECT_EQ(ServerHrefs().size(), left);
+    }
+}
+
+// Another program changes a contact while the sync is about to store the server's change
+// of it: the program's change stays, and the next sync merges both.
+TEST_F(SyncRadicaleTest, ARowChangedByAnotherProgramWhileTheSyncSavesIsNotOverwritten)
+{
+    PutElsewhere(QStringLiteral("phone-1.vcf"), PhoneCard("phone-1", "Bert Lind", "+49 170 1"));
+    Sync();
+    PutElsewhere(QStringLiteral("phone-1.vcf"), PhoneCard("phone-1", "Bert Lind", "+49 170 2"));
+    SyncHooks hooks;
+    hooks.progress = [&](const QString &text) {
+        if (text == QLatin1String("Saving the contacts"))
+            folder.Exec(QStringLiteral("update contacts set email1='bert@example.org'"));
+    };
+    Sync(hooks);
+    EXPECT_EQ(RowNamed(QStringLiteral("Bert Lind")).value(QStringLiteral("email1")), QStringLiteral("bert@example.org"));
+
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 1, received 1, deleted 0."));
+    const Row row = RowNamed(QStringLiteral("Bert Lind"));
+    EXPECT_EQ(row.value(QStringLiteral("email1")), QStringLiteral("bert@example.org"));
+    EXPECT_EQ(row.value(QStringLiteral("home2")), QStringLiteral("+49 170 2"));
+    EXPECT_TRUE(GetElsewhere(CardAt(QStringLiteral("phone-1.vcf"))).contains(":bert@example.org\r\n"));
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
+}
+
+// Another device changes a card while this sync writes its own: the token asked for after
+// the writes lies past that change, which the next sync still takes.
+TEST_F(SyncRadicaleTest, AChangeOnThePhoneWhileTheSyncWritesIsTakenByTheNextSync)
+{
+    PutElsewhere(QStringLiteral("phone-1.vcf"), PhoneCard("phone-1", "Bert Lind", "+49 170 1"));
+    Sync();
+    folder.Insert({Contact(AnnaKey, QStringLiteral("Anna Berg"))});
+    SyncHooks hooks;
+    hooks.progress = [&](const QString &text) {
+        if (text.startsWith(QLatin1String("Sending 0 ")))
+            PutElsewhere(QStringLiteral("phone-1.vcf"), PhoneCard("phone-1", "Bert Lind", "+49 170 2"));
+    };
+    EXPECT_EQ(Sync(hooks).Text(), QStringLiteral("Sent 1, received 0, deleted 0."));
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 1, deleted 0."));
+    EXPECT_EQ(RowNamed(QStringLiteral("Bert Lind")).value(QStringLiteral("home2")), QStringLiteral("+49 170 2"));
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
 }
 
 } // namespace

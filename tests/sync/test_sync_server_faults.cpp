@@ -128,6 +128,19 @@ protected:
         return names;
     }
 
+    // Two cards of the phone synced, with or without sync-collection; then the phone adds
+    // an e-mail address to the second.
+    void SyncPhoneCardsThenChangeOne(bool syncCollection)
+    {
+        SyncState(module->connectionName())
+            .SetAccount({proxy.Url(radicale.Root()), QStringLiteral("alice"), proxy.Url(book), QString(),
+                         QStringLiteral("3.0"), syncCollection});
+        for (int i = 1; i <= 2; ++i)
+            PutPhoneCard(i);
+        ASSERT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 2, deleted 0."));
+        PutPhoneCard(2, "EMAIL:phone2@example.org\r\n");
+    }
+
     FaultProxy proxy{radicale.Root()};
 };
 
@@ -351,6 +364,45 @@ TEST_F(ProxiedSyncTest, ACardThatCannotBeReadIsCountedTheOthersAreTakenAndTheNex
     EXPECT_EQ(SortedNames(folder), QStringList({QStringLiteral("Phone 1"), QStringLiteral("Phone 2"), QStringLiteral("Phone 3")}));
 }
 
+// A card the server keeps handing over damaged is told once for each version of it and
+// holds no sync back; it is asked for by name until it reads.
+TEST_F(ProxiedSyncTest, ACardThatNeverReadsIsToldOnceAVersionAndTakenOnceItReads)
+{
+    for (int i = 1; i <= 3; ++i)
+        PutPhoneCard(i);
+    proxy.FailOn({"REPORT", "addressbook-multiget", 1, Always}, Damaged("phone-2"));
+    const QString told = QStringLiteral("Sent 0, received %1, deleted 0.\n1 card on the server could not be read and was left out.");
+    EXPECT_EQ(Sync().Text(), told.arg(2));
+    const QString reached = SyncState(module->connectionName()).Account().token;
+    EXPECT_FALSE(reached.isEmpty());
+    PutPhoneCard(4);
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 1, deleted 0."));
+    EXPECT_NE(SyncState(module->connectionName()).Account().token, reached);
+    PutPhoneCard(2, "EMAIL:phone2@example.org\r\n");
+    EXPECT_EQ(Sync().Text(), told.arg(0));
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
+
+    proxy.Heal();
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 1, deleted 0."));
+    EXPECT_EQ(RowNamed(QStringLiteral("Phone 2")).value(QStringLiteral("email1")), QStringLiteral("phone2@example.org"));
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
+}
+
+// A card remembered as unreadable is no sign of life of a server that was wiped since.
+TEST_F(ProxiedSyncTest, AServerWipedBesideACardRememberedAsUnreadableIsStillAskedAbout)
+{
+    for (int i = 1; i <= 3; ++i)
+        PutPhoneCard(i);
+    proxy.FailOn(Fetch(1), Damaged("phone-2"));
+    Sync();
+    for (int i = 1; i <= 3; ++i)
+        Curl("DELETE", CardAt(QStringLiteral("phone-%1.vcf").arg(i)), Login());
+    int asked = 0;
+    EXPECT_TRUE(Sync({{}, [&](int synced) { asked = synced; return false; }, {}}).declined);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(SortedNames(folder), QStringList({QStringLiteral("Phone 1"), QStringLiteral("Phone 3")}));
+}
+
 TEST_F(ProxiedSyncTest, AnAnswerOfManyMegabytesIsReadAsItComesInBoundedMemory)
 {
     constexpr int Megabytes = 256;
@@ -403,13 +455,7 @@ class SkippedEntryTest : public ProxiedSyncTest, public ::testing::WithParamInte
 TEST_P(SkippedEntryTest, IsNeitherDeletedHereNorPassedOverAndTheNextSyncTakesIt)
 {
     const SkippedEntryCase &c = GetParam();
-    SyncState(module->connectionName())
-        .SetAccount({proxy.Url(radicale.Root()), QStringLiteral("alice"), proxy.Url(book), QString(),
-                     QStringLiteral("3.0"), c.syncCollection});
-    for (int i = 1; i <= 2; ++i)
-        PutPhoneCard(i);
-    ASSERT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 2, deleted 0."));
-    PutPhoneCard(2, "EMAIL:phone2@example.org\r\n");
+    SyncPhoneCardsThenChangeOne(c.syncCollection);
     PutPhoneCard(3);
 
     proxy.FailOn(c.target, EntryReplaced("phone-2.vcf", c.entry));
@@ -433,7 +479,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "<getcontenttype>text/directory</getcontenttype><resourcetype/></prop>"
                          "<status>HTTP/1.1 200 OK</status></propstat></response>"},
         SkippedEntryCase{"ChangeWithAFailedStatus", true, Changes(),
-                         "<response><href>%1</href><status>HTTP/1.1 500 Internal Server Error</status></response>"}),
+                         "<response><href>%1</href><status>HTTP/1.1 500 Internal Server Error</status></response>"},
+        SkippedEntryCase{"LeftOutOfTheCardsAskedFor", true, Fetch(1), ""}),
     [](const ::testing::TestParamInfo<SkippedEntryCase> &info) { return std::string(info.param.name); });
 
 // An edit here goes into the card the reader read, every property of it kept, not into a
@@ -450,6 +497,63 @@ TEST_F(ProxiedSyncTest, AnEditHereGoesIntoACardThatStartsWithAByteOrderMarkWithA
     for (const char *kept : {"FN:Phone 1", "ORG:Acme Ltd", "X-PHONE-RINGTONE:bells", "TEL;TYPE=CELL:+49 170 2"})
         EXPECT_TRUE(stored.contains(kept)) << kept << "\n" << stored.toStdString();
     EXPECT_EQ(RowNamed(QStringLiteral("Phone 1")).value(QStringLiteral("home2")), QStringLiteral("+49 170 2"));
+}
+
+// The server's answer with the ETag of this card's entry taken out.
+FaultProxy::Fault WithoutEtag(const QByteArray &card)
+{
+    return [=](const Request &, const Server &server) {
+        Answer answer = server();
+        const qsizetype at = answer.body.indexOf(card);
+        const qsizetype begin = answer.body.indexOf("<getetag>", at);
+        const qsizetype end = answer.body.indexOf("</getetag>", begin) + qstrlen("</getetag>");
+        answer.body.remove(begin, end - begin);
+        return answer;
+    };
+}
+
+// A card whose entry carries no version cannot be known unchanged: it is fetched and compared.
+class UnversionedEntryTest : public ProxiedSyncTest, public ::testing::WithParamInterface<SkippedEntryCase> {};
+
+TEST_P(UnversionedEntryTest, IsFetchedAndItsChangeTaken)
+{
+    const SkippedEntryCase &c = GetParam();
+    SyncPhoneCardsThenChangeOne(c.syncCollection);
+
+    proxy.FailOn(c.target, WithoutEtag("phone-2.vcf"));
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 1, deleted 0."));
+    EXPECT_EQ(RowNamed(QStringLiteral("Phone 2")).value(QStringLiteral("email1")), QStringLiteral("phone2@example.org"));
+    proxy.Heal();
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, UnversionedEntryTest,
+    ::testing::Values(SkippedEntryCase{"Listed", false, {"PROPFIND", "getcontenttype", 1, 1}, nullptr},
+                      SkippedEntryCase{"Changed", true, Changes(), nullptr}),
+    [](const ::testing::TestParamInfo<SkippedEntryCase> &info) { return std::string(info.param.name); });
+
+// Every answer of changes names a card outside the address book, as a server that keeps
+// its cards elsewhere would: it is told once, and the sync goes on from the token it reached.
+TEST_F(ProxiedSyncTest, AnEntryOutsideTheAddressBookIsToldOnceAndHoldsNoSyncBack)
+{
+    PutPhoneCard(1);
+    proxy.FailOn(Changes(Always), [](const Request &, const Server &server) {
+        Answer answer = server();
+        answer.body.replace("</multistatus>", "<response><href>http://elsewhere.example/a.vcf</href><propstat><prop>"
+                                              "<getetag>\"1\"</getetag></prop><status>HTTP/1.1 200 OK</status>"
+                                              "</propstat></response></multistatus>");
+        return answer;
+    });
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 1, deleted 0.\n"
+                                            "1 card the server named lies outside the address book and was left out."));
+    const QString reached = SyncState(module->connectionName()).Account().token;
+    EXPECT_FALSE(reached.isEmpty());
+    PutPhoneCard(2);
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 1, deleted 0."));
+    EXPECT_NE(SyncState(module->connectionName()).Account().token, reached);
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
+    EXPECT_EQ(SortedNames(folder), QStringList({QStringLiteral("Phone 1"), QStringLiteral("Phone 2")}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Whole syncs against a real Xandikos, whose ways differ from Radicale's: HTTP/1.1, no
 // logins, 500 for a sync token it forgot, and a second card with a UID it already holds
 // taken without a word, so that matching cards to contacts is Pelmora's alone.
+#include "carddav/DavHref.h"
 #include "carddav/DavSession.h"
 #include "store/Uni_DM.h"
 #include "sync/SyncEngine.h"
@@ -71,6 +72,27 @@ TEST_F(SyncXandikosTest, BothWaysEditsBothWaysAndAForgottenTokenWithoutADoubleOn
     EXPECT_EQ(Sync().Text(), told);
     EXPECT_EQ(SortedNames(folder), QStringList({QStringLiteral("Anna Berg"), QStringLiteral("Bert Lind")}));
     EXPECT_EQ(Sync().Text(), told);
+}
+
+// Xandikos tells only the net change since a token: a card made and deleted after it is
+// not named at all. A card this sync made and another device deleted before the next sync
+// must still go here.
+TEST_F(SyncXandikosTest, AContactSentHereAndDeletedOnAnotherDeviceBeforeTheNextSyncGoesHereToo)
+{
+    folder.Insert({Contact(AnnaKey, QStringLiteral("Anna Berg")), Contact(QStringLiteral("key-carl"), QStringLiteral("Carl Dahl")),
+                   Contact(QStringLiteral("key-dora"), QStringLiteral("Dora Eck"))});
+    ASSERT_EQ(Sync().Text(), QStringLiteral("Sent 3, received 0, deleted 0."));
+    ASSERT_EQ(Curl("DELETE", CardUrl(book, QStringLiteral("urn:uuid:") + AnnaKey.toLower()), QString()).status, 204);
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 1."));
+    EXPECT_EQ(SortedNames(folder), QStringList({QStringLiteral("Carl Dahl"), QStringLiteral("Dora Eck")}));
+
+    // A later edit here goes out, and its own write is not taken for another device's change.
+    folder.Exec(QStringLiteral("update contacts set home1='030 1' where contactname='Carl Dahl'"));
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 1, received 0, deleted 0."));
+    ASSERT_EQ(Curl("DELETE", book.resolved(QUrl(QStringLiteral("key-carl.vcf"))), QString()).status, 204);
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 1."));
+    EXPECT_EQ(Sync().Text(), QStringLiteral("Sent 0, received 0, deleted 0."));
+    EXPECT_EQ(SortedNames(folder), QStringList{QStringLiteral("Dora Eck")});
 }
 
 } // namespace

@@ -124,6 +124,26 @@ TEST_F(SyncCommandsTest, SynchronizeWithoutAnAccountAsksForItMakesPelmoraAndSays
     EXPECT_EQ(boxes.Last().text, QStringLiteral("Sent 0, received 0, deleted 0."));
 }
 
+// A table emptied by another program is asked about as a server that lists nothing is:
+// No keeps every card on the server.
+TEST_F(SyncCommandsTest, ContactsGoneHereInBulkAskBeforeTheirCardsGoFromTheServer)
+{
+    ChooseAccount(radicale.Root().toString());
+    Item("Synchronize1")->trigger();
+    folder.Exec(QStringLiteral("delete from contacts"));
+    boxes.answers = {IDNO};
+    Item("Synchronize1")->trigger();
+    EXPECT_EQ(boxes.Texts().mid(1),
+              QStringList({QStringLiteral("2 contacts that came from the address book on the server are no longer here. "
+                                          "Delete their cards on the server too?"),
+                           QStringLiteral("Nothing was synchronized: 2 contacts that came from the server are no longer "
+                                          "here, and their cards on the server were kept.")}));
+    EXPECT_EQ(boxes.At(1).kind, BoxKind::Question);
+
+    Item("Synchronize1")->trigger();
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Sent 0, received 0, deleted 2."));
+}
+
 TEST_F(SyncCommandsTest, APasswordTheServerNoLongerTakesIsAskedForAgainAndTheSyncThenRuns)
 {
     ChooseAccount(radicale.Root().toString());

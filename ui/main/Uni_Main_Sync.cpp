@@ -38,6 +38,15 @@ bool deleteHere(int synced)
         == IDYES;
 }
 
+bool deleteOnServer(int gone)
+{
+    return AskQuestion(QStringLiteral("%1 that came from the address book on the server %2 no longer here. "
+                                      "Delete %3 on the server too?")
+                           .arg(Counted(gone, "contact", "contacts"), gone == 1 ? "is" : "are",
+                                gone == 1 ? "its card" : "their cards"))
+        == IDYES;
+}
+
 } // namespace
 
 void Tfrm_Main::ServerAccount1Click()
@@ -93,7 +102,7 @@ void Tfrm_Main::SynchronizeNow()
     const SyncAccount account = SyncState(DM_Main->connectionName()).Account();
     DavSession session({account.user, PasswordStore::Find(passwordName(account))});
     Tfrm_SyncProgress progress(session, this);
-    SyncHooks hooks{[&progress](const QString &text) { progress.SetText(text); }, deleteHere};
+    SyncHooks hooks{[&progress](const QString &text) { progress.SetText(text); }, deleteHere, deleteOnServer};
     const QString shown = DisplayedContactKey();
     const auto reload = [&] {
         progress.Finish();
