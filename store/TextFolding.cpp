@@ -122,6 +122,21 @@ bool IsNumberSeparator(QChar c)
     return c.isSpace() || QStringView(u"+-()./").contains(c);
 }
 
+template <typename Digits>
+bool SameNumber(Digits a, Digits b)
+{
+    const auto withoutLeadingZeros = [](Digits digits) {
+        while (digits.startsWith('0'))
+            digits = digits.sliced(1);
+        return digits;
+    };
+    Digits shorter = withoutLeadingZeros(a);
+    Digits longer = withoutLeadingZeros(b);
+    if (shorter.size() > longer.size())
+        std::swap(shorter, longer);
+    return shorter.size() >= TextFolding::SameNumberMinDigits && longer.endsWith(shorter);
+}
+
 } // namespace
 
 namespace TextFolding {
@@ -176,16 +191,12 @@ bool HasCountryPrefix(QStringView text)
 
 bool SameNumberDigits(QStringView a, QStringView b)
 {
-    const auto withoutLeadingZeros = [](QStringView digits) {
-        while (digits.startsWith(u'0'))
-            digits = digits.mid(1);
-        return digits;
-    };
-    QStringView shorter = withoutLeadingZeros(a);
-    QStringView longer = withoutLeadingZeros(b);
-    if (shorter.size() > longer.size())
-        std::swap(shorter, longer);
-    return shorter.size() >= SameNumberMinDigits && longer.endsWith(shorter);
+    return SameNumber(a, b);
+}
+
+bool SameNumberDigits(QByteArrayView a, QByteArrayView b)
+{
+    return SameNumber(a, b);
 }
 
 } // namespace TextFolding

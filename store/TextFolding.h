@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -38,5 +39,7 @@ inline constexpr qsizetype SameNumberMinDigits = 7;
 // longer and holds at least SameNumberMinDigits digits. "493012345678" (+49 30 12345678)
 // and "03012345678" (030 12345678) are the same number.
 bool SameNumberDigits(QStringView a, QStringView b);
+// The same over digits kept as ASCII bytes.
+bool SameNumberDigits(QByteArrayView a, QByteArrayView b);
 
 } // namespace TextFolding

@@ -1,0 +1,69 @@
+#include "store/ContactFinder.h"
+
+#include "store/ContactIndex.h"
+#include "store/DatabaseError.h"
+
+#include <QFile>
+#include <chrono>
+#include <sqlite3.h>
+
+namespace {
+
+[[noreturn]] void Fail(sqlite3 *db)
+{
+    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+} // namespace
+
+ContactFinder::ContactFinder(const QString &databasePath)
+    : m_path(databasePath)
+{
+    if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &m_watch, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_watch));
+        sqlite3_close(m_watch);
+        throw DatabaseError(message);
+    }
+}
+
+// A reading under way still holds its own connection to the file: it ends first.
+ContactFinder::~ContactFinder()
+{
+    if (m_reading.valid())
+        m_reading.wait();
+    sqlite3_close(m_watch);
+}
+
+bool ContactFinder::Follow()
+{
+    bool changed = false;
+    if (m_reading.valid() && m_reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        // A failed reading is read again at the next call, not taken for the file as it is.
+        const qint64 readVersion = m_version;
+        m_version = -1;
+        m_current = m_reading.get();
+        m_version = readVersion;
+        changed = true;
+    }
+    const qint64 version = FileVersion();
+    if (!m_reading.valid() && version != m_version) {
+        m_version = version;
+        const QString path = m_path;
+        m_reading = std::async(std::launch::async,
+                               [path] { return std::make_shared<const ContactIndex>(ContactIndex::ReadFile(path)); });
+    }
+    return changed;
+}
+
+qint64 ContactFinder::FileVersion() const
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(m_watch, "pragma data_version", -1, &statement, nullptr) != SQLITE_OK)
+        Fail(m_watch);
+    const int step = sqlite3_step(statement);
+    const qint64 version = step == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    if (step != SQLITE_ROW)
+        Fail(m_watch);
+    return version;
+}

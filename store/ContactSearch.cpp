@@ -1,0 +1,190 @@
+#include "store/ContactSearch.h"
+
+#include "store/ContactIndex.h"
+#include "store/ContactTable.h"
+#include "store/TextFolding.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <algorithm>
+#include <cstring>
+
+using namespace TextFolding;
+
+namespace {
+
+constexpr size_t NumberSegments = 6;
+
+bool Contains(QByteArrayView haystack, const std::string &needle)
+{
+    if (needle.empty())
+        return true;
+    return memmem(haystack.data(), size_t(haystack.size()), needle.data(), needle.size()) != nullptr;
+}
+
+QByteArrayView NextSegment(QByteArrayView &rest)
+{
+    const auto *end = static_cast<const char *>(memchr(rest.data(), ContactIndex::FieldEnd, size_t(rest.size())));
+    const qsizetype length = end ? end - rest.data() : rest.size();
+    const QByteArrayView segment = rest.first(length);
+    rest = rest.sliced(std::min(rest.size(), length + 1));
+    return segment;
+}
+
+// The fields whose digits follow the folded fields, in the field table's order.
+const ContactField *NumberField(size_t number)
+{
+    for (const ContactField &field : ContactFields) {
+        if (IsNumberField(field) && number-- == 0)
+            return &field;
+    }
+    return nullptr;
+}
+
+// Each character of value as it folds, with the place in value it came from.
+struct FoldedWithPlaces {
+    QString folded;
+    std::vector<qsizetype> places;
+};
+
+FoldedWithPlaces FoldWithPlaces(QStringView value)
+{
+    FoldedWithPlaces result;
+    for (qsizetype i = 0; i < value.size();) {
+        const qsizetype length = value[i].isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString folded = FoldedText(value.mid(i, length));
+        result.folded += folded;
+        result.places.insert(result.places.end(), size_t(folded.size()), i);
+        i += length;
+    }
+    return result;
+}
+
+QString OnOneLine(QStringView text)
+{
+    QString line = text.toString();
+    for (QChar &c : line) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return line.simplified();
+}
+
+} // namespace
+
+SearchText::SearchText(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    const QStringList words = IsNumberText(trimmed) ? QStringList{trimmed.toString()}
+                                                    : trimmed.toString().split(QRegularExpression(QStringLiteral("\\s+")),
+                                                                               Qt::SkipEmptyParts);
+    for (const QString &word : words) {
+        const QString folded = FoldedText(word);
+        const QString digits = IsNumberText(word) ? NumberDigits(word) : QString();
+        m_words.push_back({folded, folded.toStdString(), digits.toStdString()});
+    }
+    m_whole = FoldedText(trimmed).toStdString();
+}
+
+bool SearchText::Holds(QByteArrayView segment, const Word &word) const
+{
+    return Contains(segment, word.utf8) || (!word.digits.empty() && Contains(segment, word.digits));
+}
+
+// The digits of a number are found among the digits of each of the six numbers, and as
+// the same number written in another form.
+bool SearchText::HoldsNumber(QByteArrayView folded, const Word &word) const
+{
+    QByteArrayView rest = folded;
+    for (size_t s = 0; s < std::size(ContactFields); ++s)
+        NextSegment(rest);
+    for (size_t n = 0; n < NumberSegments && !rest.isEmpty(); ++n) {
+        if (SameNumberDigits(QByteArrayView(word.digits), NextSegment(rest)))
+            return true;
+    }
+    return false;
+}
+
+bool SearchText::Found(QByteArrayView folded, const Word &word) const
+{
+    return Holds(folded, word) || (word.digits.size() >= size_t(SameNumberMinDigits) && HoldsNumber(folded, word));
+}
+
+SearchText::Rank SearchText::RankOf(QByteArrayView folded) const
+{
+    if (m_words.empty())
+        return NotFound;
+    for (const Word &word : m_words) {
+        if (!Found(folded, word))
+            return NotFound;
+    }
+    QByteArrayView rest = folded;
+    const QByteArrayView name = NextSegment(rest);
+    if (name.startsWith(QByteArrayView(m_whole)))
+        return NameBegins;
+    if (Contains(name, m_whole))
+        return NameHolds;
+    for (const Word &word : m_words) {
+        if (!Holds(name, word))
+            return OtherField;
+    }
+    return NameHolds;
+}
+
+const ContactField *SearchText::FieldFound(QByteArrayView folded) const
+{
+    QByteArrayView rest = folded;
+    NextSegment(rest);
+    for (size_t s = 1; s < std::size(ContactFields) + NumberSegments && !rest.isEmpty(); ++s) {
+        const QByteArrayView segment = NextSegment(rest);
+        const bool number = s >= std::size(ContactFields);
+        for (const Word &word : m_words) {
+            if (number ? (!word.digits.empty() && (Contains(segment, word.digits) || SameNumberDigits(QByteArrayView(word.digits), segment)))
+                       : Holds(segment, word))
+                return number ? NumberField(s - std::size(ContactFields)) : &ContactFields[s];
+        }
+    }
+    return nullptr;
+}
+
+QString SearchText::Excerpt(QStringView value, qsizetype width) const
+{
+    const FoldedWithPlaces folded = FoldWithPlaces(value);
+    qsizetype at = -1;
+    for (const Word &word : m_words) {
+        at = folded.folded.indexOf(word.folded);
+        if (at >= 0)
+            break;
+    }
+    if (at < 0 || value.size() <= width)
+        return OnOneLine(value);
+    const qsizetype place = folded.places[size_t(at)];
+    const qsizetype start = std::clamp(place - width / 3, qsizetype(0), value.size() - width);
+    QString excerpt = OnOneLine(value.mid(start, width));
+    if (start > 0)
+        excerpt.prepend(QStringLiteral("..."));
+    if (start + width < value.size())
+        excerpt.append(QStringLiteral("..."));
+    return excerpt;
+}
+
+std::vector<quint32> FindContacts(const ContactIndex &index, const SearchText &text, bool byName)
+{
+    std::vector<quint32> ranked[SearchText::NotFound];
+    const auto visit = [&](quint32 i) {
+        const SearchText::Rank rank = text.RankOf(index.Folded(i));
+        if (rank != SearchText::NotFound)
+            ranked[rank].push_back(i);
+    };
+    if (byName) {
+        for (quint32 i = 0; i < quint32(index.size()); ++i)
+            visit(i);
+    } else {
+        for (const quint32 i : index.TableOrder())
+            visit(i);
+    }
+    std::vector<quint32> found = std::move(ranked[0]);
+    for (size_t r = 1; r < std::size(ranked); ++r)
+        found.insert(found.end(), ranked[r].begin(), ranked[r].end());
+    return found;
+}
