@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class ContactFinder;
 class ContactList;
 class ImportSummary;
 class QAction;
@@ -64,6 +65,10 @@ private:
     void StayonTop1Click();
     void Exit1Click();
 
+    // Finding a contact by any field (Uni_Main_Find.cpp).
+    void Find1Click();
+    void ShowFoundContact(const QString &key);
+
     // Add, edit and delete (Uni_Main_Contacts.cpp).
     void ReselectAfterEditor(const QString &key);
     void AddContact1Click();
@@ -114,6 +119,8 @@ private:
     QLineEdit *edtSearch = nullptr;
     TCodeListBox *lstContact = nullptr;
     std::unique_ptr<ContactList> m_contacts; // what lstContact shows of the table
+    QString m_databasePath;
+    std::unique_ptr<ContactFinder> m_finder; // made when Find is first chosen, then kept in step
     StatusBar *sbMain = nullptr;
     QAction *SortbyName1 = nullptr;
     QAction *StayonTop1 = nullptr;
