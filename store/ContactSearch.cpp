@@ -60,6 +60,16 @@ FoldedWithPlaces FoldWithPlaces(QStringView value)
     return result;
 }
 
+// How much of a long value is shown around what was found.
+constexpr qsizetype ExcerptWidth = 48;
+
+QString LabelOf(const ContactField &field)
+{
+    return QString::fromUtf8(*field.label ? field.label : field.printLabel);
+}
+
+} // namespace
+
 QString OnOneLine(QStringView text)
 {
     QString line = text.toString();
@@ -69,8 +79,6 @@ QString OnOneLine(QStringView text)
     }
     return line.simplified();
 }
-
-} // namespace
 
 SearchText::SearchText(QStringView text)
 {
@@ -166,6 +174,14 @@ QString SearchText::Excerpt(QStringView value, qsizetype width) const
     if (start + width < value.size())
         excerpt.append(QStringLiteral("..."));
     return excerpt;
+}
+
+QString SearchText::FoundIn(QByteArrayView folded, const std::function<QString(const ContactField &)> &valueOf) const
+{
+    if (RankOf(folded) != OtherField)
+        return QString();
+    const ContactField *field = FieldFound(folded);
+    return field ? LabelOf(*field) + u' ' + Excerpt(valueOf(*field), ExcerptWidth) : QString();
 }
 
 std::vector<quint32> FindContacts(const ContactIndex &index, const SearchText &text, bool byName)

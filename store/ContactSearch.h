@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
     // The part of a field's value around the first word it holds, at most about width
     // characters, on one line, marked with "..." where it was cut.
     QString Excerpt(QStringView value, qsizetype width) const;
+    // What a row of contacts found shows beside the name: the label of FieldFound and the
+    // excerpt of its value (valueOf gives the value as the table holds it now); empty when
+    // the name holds the text.
+    QString FoundIn(QByteArrayView folded, const std::function<QString(const ContactField &)> &valueOf) const;
 
 private:
     struct Word {
@@ -49,6 +54,10 @@ private:
     std::string m_whole;
     std::vector<Word> m_words;
 };
+
+// A text on one line: its line breaks, tabs and other control characters as blanks, runs of
+// blanks as one.
+QString OnOneLine(QStringView text);
 
 // The contacts of index that text finds, as indexes of the index's order by name: those whose
 // name begins with the text, then those whose name holds it, then the others; within each,

@@ -4,6 +4,7 @@
 #include "controls/Controls.h"
 #include "desktop/Look.h"
 #include "skin/FlatSkin.h"
+#include "store/ContactFinder.h"
 #include "store/ContactsFile.h"
 #include "store/Statements.h"
 #include "store/Uni_DM.h"
@@ -11,6 +12,7 @@
 #include "ui/FileDialogs.h"
 #include "ui/about/Uni_About.h"
 #include "ui/editor/Uni_ContactInfo.h"
+#include "ui/find/Uni_FindContact.h"
 #include "ui/main/Uni_Main.h"
 #include "ui/sync/SyncProgress.h"
 #include "ui/sync/Uni_ServerAccount.h"
@@ -173,6 +175,22 @@ void saveSyncWindows(const QString &folder)
     save(&progress, folder, QStringLiteral("sync-progress"));
 }
 
+// The Find dialog with a text that a name, an address and a number hold, once the contacts
+// are read.
+void saveFindContact(const QString &folder, const QString &dataFolder)
+{
+    ContactFinder finder(QDir(dataFolder).filePath(QStringLiteral("contacts.dat")));
+    Tfrm_FindContact find(finder, true);
+    find.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (finder.Reading() && waited.elapsed() < 10000)
+        QApplication::processEvents();
+    settle();
+    find.findChild<QLineEdit *>(QStringLiteral("edtFind"))->setText(QStringLiteral("north"));
+    save(&find, folder, QStringLiteral("find-contact"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -224,5 +242,6 @@ int main(int argc, char *argv[])
     Tfrm_About about;
     save(&about, folder, QStringLiteral("about"));
     saveSyncWindows(folder);
+    saveFindContact(folder, data.path());
     return 0;
 }

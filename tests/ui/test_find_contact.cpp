@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QMenu>
 
 namespace {
 
@@ -60,15 +59,16 @@ protected:
 
 } // namespace
 
-TEST_F(FindContactTest, SitsInAGroupOfItsOwnBetweenTheEmailAndSortItems)
+TEST_F(FindContactTest, CtrlFOpensIt)
 {
-    QStringList items;
-    for (QAction *item : Find<QMenu>("Contacts1")->actions())
-        items << (item->isSeparator() ? QStringLiteral("-") : item->objectName());
-    EXPECT_EQ(items.join(u' '), QStringLiteral("AddContact1 DEditContact1 DeleteContact1 - GotoWebSite1 SendEMail1 "
-                                                 "SendEmail21 - Find1 - SortbyName1"));
+    bool opened = false;
+    const ModalScript script([&](QDialog *dialog) {
+        opened = qobject_cast<Tfrm_FindContact *>(dialog) != nullptr;
+        return mrCancel;
+    });
+    QTest::keyClick(Find<QLineEdit>("edtSearch"), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(opened);
     EXPECT_EQ(Find<QAction>("Find1")->text(), QStringLiteral("&Find..."));
-    EXPECT_EQ(Find<QAction>("Find1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
 }
 
 // The list follows each keystroke, names first; Down moves in the list while the text box

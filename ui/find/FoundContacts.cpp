@@ -7,18 +7,6 @@
 #include "store/PreparedStatement.h"
 #include "store/Statements.h"
 
-namespace {
-
-// How much of a long value a row shows around what was found.
-constexpr qsizetype ExcerptWidth = 48;
-
-QString LabelOf(const ContactField &field)
-{
-    return QString::fromUtf8(*field.label ? field.label : field.printLabel);
-}
-
-} // namespace
-
 FoundContacts::FoundContacts(const QString &connectionName, QObject *parent)
     : QAbstractListModel(parent)
     , m_connectionName(connectionName)
@@ -78,11 +66,13 @@ QString FoundContacts::RowText(int row) const
     m_byKey->BindTexts({key});
     if (!m_byKey->Next())
         return key;
-    QString text = m_byKey->Value(m_byKey->FieldIndex(QString::fromUtf8(NameField.column)));
-    if (const ContactField *field = m_text->FieldFound(m_index->Folded(m_found[size_t(row)]))) {
-        const QString value = m_byKey->Value(m_byKey->FieldIndex(QString::fromUtf8(field->column)));
-        text += QStringLiteral("    ") + LabelOf(*field) + u' ' + m_text->Excerpt(value, ExcerptWidth);
-    }
+    const auto valueOf = [this](const ContactField &field) {
+        return m_byKey->Value(m_byKey->FieldIndex(QString::fromUtf8(field.column)));
+    };
+    QString text = OnOneLine(valueOf(NameField));
+    const QString foundIn = m_text->FoundIn(m_index->Folded(m_found[size_t(row)]), valueOf);
+    if (!foundIn.isEmpty())
+        text += QStringLiteral("    ") + foundIn;
     m_byKey->Reset();
     return text;
 }
