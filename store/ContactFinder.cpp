@@ -38,11 +38,13 @@ bool ContactFinder::Follow()
 {
     bool changed = false;
     if (m_reading.valid() && m_reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-        // A failed reading is read again at the next call, not taken for the file as it is.
-        const qint64 readVersion = m_version;
-        m_version = -1;
-        m_current = m_reading.get();
-        m_version = readVersion;
+        try {
+            m_current = m_reading.get();
+        } catch (...) {
+            // Read again at the next call: what failed is no picture of the file.
+            m_version = -1;
+            throw;
+        }
         changed = true;
     }
     const qint64 version = FileVersion();
