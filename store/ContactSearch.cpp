@@ -31,6 +31,17 @@ QByteArrayView NextSegment(QByteArrayView &rest)
     return segment;
 }
 
+// The segment before rest's last FieldEnd, taken off rest: the folded fields read from the end.
+QByteArrayView PreviousSegment(QByteArrayView &rest)
+{
+    rest.chop(1);
+    const auto *end = static_cast<const char *>(memrchr(rest.data(), ContactIndex::FieldEnd, size_t(rest.size())));
+    const qsizetype start = end ? end - rest.data() + 1 : 0;
+    const QByteArrayView segment = rest.sliced(start);
+    rest = rest.first(start);
+    return segment;
+}
+
 // The fields whose digits follow the folded fields, in the field table's order.
 const ContactField *NumberField(size_t number)
 {
@@ -96,18 +107,16 @@ SearchText::SearchText(QStringView text)
 
 bool SearchText::Holds(QByteArrayView segment, const Word &word) const
 {
-    return Contains(segment, word.utf8) || (!word.digits.empty() && Contains(segment, word.digits));
+    return Contains(segment, word.utf8) || (!word.digits.empty() && word.digits != word.utf8 && Contains(segment, word.digits));
 }
 
-// The digits of a number are found among the digits of each of the six numbers, and as
-// the same number written in another form.
+// The same number written in another form as one of the six, whose digits end the folded
+// fields.
 bool SearchText::HoldsNumber(QByteArrayView folded, const Word &word) const
 {
     QByteArrayView rest = folded;
-    for (size_t s = 0; s < std::size(ContactFields); ++s)
-        NextSegment(rest);
     for (size_t n = 0; n < NumberSegments && !rest.isEmpty(); ++n) {
-        if (SameNumberDigits(QByteArrayView(word.digits), NextSegment(rest)))
+        if (SameNumberDigits(QByteArrayView(word.digits), PreviousSegment(rest)))
             return true;
     }
     return false;

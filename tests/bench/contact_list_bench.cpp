@@ -184,7 +184,8 @@ void StartToShownWindow(benchmark::State &state, RowKind kind)
 
 double HeapMegabytes()
 {
-    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
 }
 
 // The index of every field, read as Find reads it in the background, and the heap it keeps;
