@@ -68,12 +68,14 @@ ContactIndex ContactIndex::Read(sqlite3 *db)
         Fail(db);
     const std::array<int, 14> columns = ColumnsOf(statement.handle);
     ContactIndex index;
-    std::vector<QString> fields(std::size(ContactFields));
+    std::vector<QByteArrayView> fields(std::size(ContactFields));
     int step;
     while ((step = sqlite3_step(statement.handle)) == SQLITE_ROW) {
+        // Each cell as text first: its bytes stay valid until the row is left.
         for (size_t f = 0; f < fields.size(); ++f)
-            fields[f] = QString::fromUtf8(CellBytes(statement.handle, columns[f + 2]));
-        index.Append(sqlite3_column_int64(statement.handle, columns[0]), CellBytes(statement.handle, columns[1]), fields);
+            fields[f] = CellBytes(statement.handle, columns[f + 2]);
+        const QByteArrayView key = CellBytes(statement.handle, columns[1]);
+        index.Append(sqlite3_column_int64(statement.handle, columns[0]), key, fields);
     }
     if (step != SQLITE_DONE)
         Fail(db);
@@ -95,17 +97,17 @@ ContactIndex ContactIndex::ReadFile(const QString &path)
 }
 
 // A key is kept as the file holds it, so that the contact is found by it again.
-void ContactIndex::Append(qint64 rowid, QByteArrayView key, const std::vector<QString> &fields)
+void ContactIndex::Append(qint64 rowid, QByteArrayView key, const std::vector<QByteArrayView> &fields)
 {
     m_text.append(key.data(), size_t(key.size()));
     m_foldedStarts.push_back(m_text.size());
-    for (const QString &field : fields) {
-        m_text += TextFolding::FoldedText(field).toStdString();
+    for (const QByteArrayView field : fields) {
+        TextFolding::AppendFoldedUtf8(m_text, field);
         m_text += FieldEnd;
     }
     for (size_t f = 0; f < fields.size(); ++f) {
         if (IsNumberField(ContactFields[f])) {
-            m_text += TextFolding::NumberDigits(fields[f]).toStdString();
+            m_text += TextFolding::NumberDigits(QString::fromUtf8(fields[f])).toStdString();
             m_text += FieldEnd;
         }
     }

@@ -35,7 +35,7 @@ public:
     ContactIndex() = default;
 
 private:
-    void Append(qint64 rowid, QByteArrayView key, const std::vector<QString> &fields);
+    void Append(qint64 rowid, QByteArrayView key, const std::vector<QByteArrayView> &fields);
     void MakeTableOrder();
 
     std::string m_text;

@@ -159,6 +159,25 @@ QString FoldedText(QStringView text)
     return out;
 }
 
+void AppendFoldedUtf8(std::string &out, QByteArrayView utf8)
+{
+    const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    qsizetype i = 0;
+    while (i < utf8.size()) {
+        const char c = utf8[i];
+        if (isAscii(c)) {
+            out += c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+            ++i;
+            continue;
+        }
+        // A character of several bytes holds no ASCII byte, so a run ends between characters.
+        const qsizetype start = i;
+        while (i < utf8.size() && !isAscii(utf8[i]))
+            ++i;
+        out += FoldedText(QString::fromUtf8(utf8.sliced(start, i - start))).toStdString();
+    }
+}
+
 QString NumberDigits(QStringView text)
 {
     QString digits;
