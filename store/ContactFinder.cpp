@@ -29,6 +29,7 @@ ContactFinder::ContactFinder(const QString &databasePath)
 // A reading under way still holds its own connection to the file: it ends first.
 ContactFinder::~ContactFinder()
 {
+    *m_stop = true;
     if (m_reading.valid())
         m_reading.wait();
     sqlite3_close(m_watch);
@@ -50,9 +51,9 @@ bool ContactFinder::Follow()
     const qint64 version = FileVersion();
     if (!m_reading.valid() && version != m_version) {
         m_version = version;
-        const QString path = m_path;
-        m_reading = std::async(std::launch::async,
-                               [path] { return std::make_shared<const ContactIndex>(ContactIndex::ReadFile(path)); });
+        m_reading = std::async(std::launch::async, [path = m_path, stop = m_stop] {
+            return std::make_shared<const ContactIndex>(ContactIndex::ReadFile(path, stop.get()));
+        });
     }
     return changed;
 }

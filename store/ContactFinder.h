@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <atomic>
 #include <future>
 #include <memory>
 
@@ -35,5 +36,7 @@ private:
     sqlite3 *m_watch = nullptr; // a connection of its own, whose data_version counts the others' commits
     qint64 m_version = -1;       // of the file as the index read last, or under way, found it
     std::future<std::shared_ptr<const ContactIndex>> m_reading;
+    // Ends a reading under way when the finder goes: a million contacts take seconds.
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<const ContactIndex> m_current;
 };

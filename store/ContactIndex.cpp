@@ -83,7 +83,7 @@ ContactIndex ContactIndex::Read(sqlite3 *db)
     return index;
 }
 
-ContactIndex ContactIndex::ReadFile(const QString &path)
+ContactIndex ContactIndex::ReadFile(const QString &path, const std::atomic<bool> *stop)
 {
     Connection connection;
     const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection.handle, SQLITE_OPEN_READONLY, nullptr);
@@ -93,6 +93,11 @@ ContactIndex ContactIndex::ReadFile(const QString &path)
         Fail(connection.handle);
     }
     sqlite3_busy_timeout(connection.handle, 5000);
+    if (stop) {
+        // The engine asks between rows, every few hundred of its steps, whether to go on.
+        const auto stopped = [](void *flag) { return static_cast<const std::atomic<bool> *>(flag)->load() ? 1 : 0; };
+        sqlite3_progress_handler(connection.handle, 1000, stopped, const_cast<std::atomic<bool> *>(stop));
+    }
     return Read(connection.handle);
 }
 

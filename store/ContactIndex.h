@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,9 @@ public:
     // Reads every row of the table contacts over db, which no other thread uses meanwhile.
     // Throws DatabaseError.
     static ContactIndex Read(sqlite3 *db);
-    // The same over a connection of its own, opened read-only on the file at path.
-    static ContactIndex ReadFile(const QString &path);
+    // The same over a connection of its own, opened read-only on the file at path. Once stop
+    // turns true the reading ends soon with a DatabaseError.
+    static ContactIndex ReadFile(const QString &path, const std::atomic<bool> *stop = nullptr);
 
     qsizetype size() const { return qsizetype(m_rowids.size()); }
     // Contact i in the order by name, as the engine orders the table by contactname.

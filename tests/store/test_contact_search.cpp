@@ -2,6 +2,7 @@
 #include "store/ContactIndex.h"
 #include "store/ContactSearch.h"
 #include "store/ContactTable.h"
+#include "store/DatabaseError.h"
 #include "tests/Fixtures.h"
 #include "tests/HostileValues.h"
 
@@ -189,4 +190,19 @@ TEST_F(ContactSearchTest, FinderFollowsAnotherProgramsChanges)
     folder.Insert({Person("K20", "José Other")});
     EXPECT_EQ(FoundKeys(*current(), QStringLiteral("jose")), QStringLiteral("K07 K20"));
     EXPECT_EQ(FoundKeys(*current(), QStringLiteral("lopez lyon")), QStringLiteral("K01"));
+}
+
+// A finder that goes while it reads a large file stops its reading rather than waiting it
+// through; a reading not stopped reads every contact.
+TEST_F(ContactSearchTest, AReadingEndsWhenStopped)
+{
+    QList<Row> rows;
+    for (int i = 0; i < 20000; ++i)
+        rows << Person(QStringLiteral("M%1").arg(i), QStringLiteral("Many %1").arg(i), {{"notes", QString(200, u'n')}});
+    folder.Insert(rows);
+    std::atomic<bool> stop{true};
+    EXPECT_THROW(ContactIndex::ReadFile(folder.DatabasePath(), &stop), DatabaseError);
+    stop = false;
+    const ContactIndex index = ContactIndex::ReadFile(folder.DatabasePath(), &stop);
+    EXPECT_EQ(FoundKeys(index, QStringLiteral("many 19999")), QStringLiteral("M19999"));
 }
