@@ -5,6 +5,7 @@
 #include "store/TextFolding.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
@@ -97,8 +98,13 @@ SearchText::SearchText(QStringView text)
     const QStringList words = IsNumberText(trimmed) ? QStringList{trimmed.toString()}
                                                     : trimmed.toString().split(QRegularExpression(QStringLiteral("\\s+")),
                                                                                Qt::SkipEmptyParts);
+    // A word said twice is looked for once: a pasted page of them costs its different words.
+    QSet<QString> seen;
     for (const QString &word : words) {
         const QString folded = FoldedText(word);
+        if (seen.contains(folded))
+            continue;
+        seen.insert(folded);
         const QString digits = IsNumberText(word) ? NumberDigits(word) : QString();
         m_words.push_back({folded, folded.toStdString(), digits.toStdString()});
     }

@@ -166,7 +166,8 @@ TEST_F(ContactSearchTest, HostileValuesAreFoundLiterally)
                                "cast(x'41ff42c0' as text))"));
     const ContactIndex index = ContactIndex::ReadFile(folder.DatabasePath());
     EXPECT_EQ(FoundKeys(index, QStringLiteral("a\uFFFDb")), QStringLiteral("BAD"));
-    for (const QString &pasted : {QString(10000, u'x'), QString(10000, u'%'), QStringLiteral("\U0001F600 \u0007 \t")})
+    for (const QString &pasted : {QString(10000, u'x'), QString(10000, u'%'), QStringLiteral("a ").repeated(5000),
+                                  QStringLiteral("\U0001F600 \u0007 \t")})
         EXPECT_NO_THROW(FindContacts(index, SearchText(pasted), true));
 }
 
