@@ -15,11 +15,12 @@ source scripts/ensure-packages.sh
 # run both servers themselves, and curl changes their address books as another device would;
 # openssl makes the TLS test's certificate. gnome-keyring and libsecret-tools: the password test
 # runs a Secret Service of its own and reads it back as another program would; vdirsyncer is the
-# peer the sync benchmark runs beside Pelmora.
+# peer the sync benchmark runs beside Pelmora. mutt: the query test has a real mutt run
+# `pelmora --query` and list what it read.
 ensure_packages "${BUILD_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev cups cups-filters poppler-utils \
     dbus-daemon fonts-dejavu-core python3-gi gir1.2-ebookcontacts-1.2 dpkg-dev desktop-file-utils appstream lintian \
     python3-pyatspi at-spi2-core xvfb \
-    python3-radicale xandikos curl openssl gnome-keyring libsecret-tools vdirsyncer
+    python3-radicale xandikos curl openssl gnome-keyring libsecret-tools vdirsyncer mutt
 
 jobs=$(nproc)
 # Warnings fail this build; the sanitizer build below only looks for faults at run time.
