@@ -18,11 +18,12 @@ source scripts/ensure-packages.sh
 # peer the sync benchmark runs beside Pelmora. lld links the test executables quicker than GNU ld;
 # clang builds the fuzz targets with its libFuzzer (in libclang-rt-14-dev, only recommended).
 # openbox and x11-utils: the stacking test runs a real window manager on an Xvfb of its own and
-# reads the windows' order with xprop.
+# reads the windows' order with xprop. mutt: the query test has a real mutt run `pelmora --query`
+# and list what it read.
 ensure_packages "${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev cups cups-filters poppler-utils \
     dbus-daemon fonts-dejavu-core python3-gi gir1.2-ebookcontacts-1.2 dpkg-dev desktop-file-utils appstream lintian \
     python3-pyatspi at-spi2-core xvfb \
-    python3-radicale xandikos curl openssl gnome-keyring libsecret-tools vdirsyncer lld openbox x11-utils
+    python3-radicale xandikos curl openssl gnome-keyring libsecret-tools vdirsyncer lld openbox x11-utils mutt
 
 jobs=$(nproc)
 # Warnings fail this build; the sanitizer build below only looks for faults at run time.

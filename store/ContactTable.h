@@ -64,3 +64,10 @@ inline constexpr const ContactField &WebsiteField = FieldOfColumn("website");
 inline constexpr const ContactField &Email1Field = FieldOfColumn("email1");
 inline constexpr const ContactField &Email2Field = FieldOfColumn("email2");
 inline constexpr const ContactField &NotesField = FieldOfColumn("notes");
+
+// The telephone and fax numbers, which are also found by their digits.
+inline bool IsNumberField(const ContactField &field)
+{
+    return &field == &Home1Field || &field == &Home2Field || &field == &Fax1Field || &field == &Biz1Field
+        || &field == &Biz2Field || &field == &Fax2Field;
+}

@@ -122,6 +122,21 @@ bool IsNumberSeparator(QChar c)
     return c.isSpace() || QStringView(u"+-()./").contains(c);
 }
 
+template <typename Digits>
+bool SameNumber(Digits a, Digits b)
+{
+    const auto withoutLeadingZeros = [](Digits digits) {
+        while (digits.startsWith('0'))
+            digits = digits.sliced(1);
+        return digits;
+    };
+    Digits shorter = withoutLeadingZeros(a);
+    Digits longer = withoutLeadingZeros(b);
+    if (shorter.size() > longer.size())
+        std::swap(shorter, longer);
+    return shorter.size() >= TextFolding::SameNumberMinDigits && longer.endsWith(shorter);
+}
+
 } // namespace
 
 namespace TextFolding {
@@ -142,6 +157,25 @@ QString FoldedText(QStringView text)
         }
     }
     return out;
+}
+
+void AppendFoldedUtf8(std::string &out, QByteArrayView utf8)
+{
+    const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    qsizetype i = 0;
+    while (i < utf8.size()) {
+        const char c = utf8[i];
+        if (isAscii(c)) {
+            out += c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+            ++i;
+            continue;
+        }
+        // A character of several bytes holds no ASCII byte, so a run ends between characters.
+        const qsizetype start = i;
+        while (i < utf8.size() && !isAscii(utf8[i]))
+            ++i;
+        out += FoldedText(QString::fromUtf8(utf8.sliced(start, i - start))).toStdString();
+    }
 }
 
 QString NumberDigits(QStringView text)
@@ -176,16 +210,12 @@ bool HasCountryPrefix(QStringView text)
 
 bool SameNumberDigits(QStringView a, QStringView b)
 {
-    const auto withoutLeadingZeros = [](QStringView digits) {
-        while (digits.startsWith(u'0'))
-            digits = digits.mid(1);
-        return digits;
-    };
-    QStringView shorter = withoutLeadingZeros(a);
-    QStringView longer = withoutLeadingZeros(b);
-    if (shorter.size() > longer.size())
-        std::swap(shorter, longer);
-    return shorter.size() >= SameNumberMinDigits && longer.endsWith(shorter);
+    return SameNumber(a, b);
+}
+
+bool SameNumberDigits(QByteArrayView a, QByteArrayView b)
+{
+    return SameNumber(a, b);
 }
 
 } // namespace TextFolding

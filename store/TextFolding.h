@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <string>
 
 // Texts reduced to what a person means when they look for them: letter case and accents
 // dropped by Unicode's rules, numbers reduced to their digits. Two texts that a reader would
@@ -15,6 +17,11 @@ namespace TextFolding {
 // change the sound rather than accent it, and Hangul syllables stay whole. Anything else,
 // CJK ideographs, emoji, control characters and lone surrogates included, stays as it is.
 QString FoldedText(QStringView text);
+
+// FoldedText of UTF-8 text, appended to out as UTF-8, the same as FoldedText of
+// QString::fromUtf8(utf8) would be (bytes that are no UTF-8 fold as U+FFFD), without a
+// string made for it: runs of ASCII, most of most texts, are folded byte by byte.
+void AppendFoldedUtf8(std::string &out, QByteArrayView utf8);
 
 // The decimal digits of a text, in any script's digits, as 0 to 9: "+49 (30) 1234-56" gives
 // "4930123456". Everything else, separators and letters alike, is left out.
@@ -38,5 +45,7 @@ inline constexpr qsizetype SameNumberMinDigits = 7;
 // longer and holds at least SameNumberMinDigits digits. "493012345678" (+49 30 12345678)
 // and "03012345678" (030 12345678) are the same number.
 bool SameNumberDigits(QStringView a, QStringView b);
+// The same over digits kept as ASCII bytes.
+bool SameNumberDigits(QByteArrayView a, QByteArrayView b);
 
 } // namespace TextFolding

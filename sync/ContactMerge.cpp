@@ -175,7 +175,9 @@ QString notesAsShown(const QByteArray &card, const QString &note)
     const CardView view = ViewCard(card);
     ContactValues withNote = EditableOfCard(view);
     withNote.insert(QLatin1String(NotesField.column), note);
-    return ViewCard(PatchCard(card, EditableOfCard(view), withNote)).row.value(QLatin1String(NotesField.column));
+    // A card that cannot take the note whole is left as it is by the sync, which shows the note alone.
+    const std::optional<QByteArray> patched = PatchCard(card, withNote);
+    return patched ? ViewCard(*patched).row.value(QLatin1String(NotesField.column)) : note;
 }
 
 // Cards imported or synced under the others' UIDs now lead to the kept contact.

@@ -4,6 +4,7 @@
 #include "controls/Controls.h"
 #include "desktop/Look.h"
 #include "skin/FlatSkin.h"
+#include "store/ContactFinder.h"
 #include "store/ContactsFile.h"
 #include "store/Statements.h"
 #include "store/Uni_DM.h"
@@ -13,6 +14,7 @@
 #include "ui/about/Uni_About.h"
 #include "ui/dupes/Uni_Duplicates.h"
 #include "ui/editor/Uni_ContactInfo.h"
+#include "ui/find/Uni_FindContact.h"
 #include "ui/main/Uni_Main.h"
 #include "ui/sync/SyncProgress.h"
 #include "ui/sync/Uni_ServerAccount.h"
@@ -175,6 +177,22 @@ void saveSyncWindows(const QString &folder)
     save(&progress, folder, QStringLiteral("sync-progress"));
 }
 
+// The Find dialog with a text that a name, an address and a number hold, once the contacts
+// are read.
+void saveFindContact(const QString &folder, const QString &dataFolder)
+{
+    ContactFinder finder(QDir(dataFolder).filePath(QStringLiteral("contacts.dat")));
+    Tfrm_FindContact find(finder, true);
+    find.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (finder.Reading() && waited.elapsed() < 10000)
+        QApplication::processEvents();
+    settle();
+    find.findChild<QLineEdit *>(QStringLiteral("edtFind"))->setText(QStringLiteral("north"));
+    save(&find, folder, QStringLiteral("find-contact"));
+}
+
 // The Duplicates window over the sample with Anna Berg twice more, as a phone and a web
 // mail keep her.
 void saveDuplicatesWindow(const QString &folder)
@@ -240,6 +258,7 @@ int main(int argc, char *argv[])
     Tfrm_About about;
     save(&about, folder, QStringLiteral("about"));
     saveSyncWindows(folder);
+    saveFindContact(folder, data.path());
     saveDuplicatesWindow(folder);
     return 0;
 }

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <utility>
+
 // A dialog made for one command: owned by the application rather than by a window, held in
 // its unit variable while it exists, and freed with the variable cleared on every path out
 // of the command, also when an error escapes it.
 template <typename Form>
 class ScopedForm {
 public:
-    explicit ScopedForm(Form *&unitVariable)
+    // The form is made with the arguments given.
+    template <typename... Arguments>
+    explicit ScopedForm(Form *&unitVariable, Arguments &&...arguments)
         : m_variable(unitVariable)
     {
-        m_variable = new Form;
+        m_variable = new Form(std::forward<Arguments>(arguments)...);
     }
     ~ScopedForm()
     {

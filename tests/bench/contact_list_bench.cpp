@@ -3,15 +3,20 @@
 // following it. Each runs on small rows (a name, a two-line address, a phone and an e-mail
 // address; about 110 bytes) and on realistic rows (about 500 bytes, notes included;
 // RealisticContacts.h), the realistic ones also in a file without the index of names.
+// Beside them the Find dialog: reading its index of every field, and one keystroke of it with
+// the first screenful of rows painted.
 // Run: build/tests/bench/pelmora_bench
 #include "RealisticContacts.h"
 #include "desktop/Look.h"
+#include "store/ContactFinder.h"
+#include "store/ContactIndex.h"
 #include "store/Statements.h"
 #include "store/Uni_DM.h"
 #include "store/Uni_Function.h"
 #include "tests/EditorDriver.h"
 #include "tests/Fixtures.h"
 #include "tests/Offscreen.h"
+#include "ui/find/Uni_FindContact.h"
 #include "ui/main/CodeListBox.h"
 #include "ui/main/ContactList.h"
 #include "ui/main/Uni_Main.h"
@@ -21,6 +26,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
+#include <QThread>
+#include <malloc.h>
 #include <map>
 #include <sqlite3.h>
 
@@ -175,6 +182,52 @@ void StartToShownWindow(benchmark::State &state, RowKind kind)
     }
 }
 
+double HeapMegabytes()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+}
+
+// The index of every field, read as Find reads it in the background, and the heap it keeps;
+// beside it the heap the window with its list keeps.
+void FindIndexRead(benchmark::State &state, RowKind kind)
+{
+    const ContactsFolder &folder = FolderWith(int(state.range(0)), kind);
+    double before = HeapMegabytes();
+    {
+        OpenWindow open(int(state.range(0)), kind);
+        state.counters["window_MB"] = HeapMegabytes() - before;
+    }
+    for (auto _ : state) {
+        before = HeapMegabytes();
+        const ContactIndex index = ContactIndex::ReadFile(folder.DatabasePath());
+        state.counters["index_MB"] = HeapMegabytes() - before;
+    }
+}
+
+// One keystroke in the Find dialog: the contacts found and the rows on screen painted.
+void FindKeystroke(benchmark::State &state, RowKind kind, const QString &typed)
+{
+    OpenWindow open(int(state.range(0)), kind);
+    ContactFinder finder(FolderWith(int(state.range(0)), kind).DatabasePath());
+    finder.Follow();
+    while (finder.Reading()) {
+        QThread::msleep(10);
+        finder.Follow();
+    }
+    Tfrm_FindContact dialog(finder, true);
+    dialog.show();
+    auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("edtFind"));
+    auto *found = dialog.findChild<QWidget *>(QStringLiteral("lstFound"));
+    for (auto _ : state) {
+        edit->setText(typed);
+        found->repaint();
+        state.PauseTiming();
+        edit->setText(typed.left(typed.size() - 1));
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 constexpr auto Small = RowKind::Small;
@@ -197,6 +250,13 @@ BENCHMARK_CAPTURE(RefreshContactList, realistic, Realistic)->Arg(10000)->Arg(100
 BENCHMARK_CAPTURE(SearchKeystroke, realistic, Realistic, QStringLiteral("Zoe Y"))->Arg(1000000)->Unit(Ms);
 BENCHMARK_CAPTURE(AddContact, realistic, Realistic)->Arg(100000)->Arg(1000000)->Unit(Ms);
 BENCHMARK_CAPTURE(StartToShownWindow, realistic, Realistic)->Arg(100000)->Unit(Ms)->Iterations(3);
+
+BENCHMARK_CAPTURE(FindIndexRead, realistic, Realistic)->Arg(100000)->Arg(1000000)->Unit(Ms)->Iterations(1);
+BENCHMARK_CAPTURE(FindKeystroke, realistic_a, Realistic, QStringLiteral("a"))->Arg(100000)->Arg(1000000)->Unit(Ms);
+BENCHMARK_CAPTURE(FindKeystroke, realistic_jose_lyon, Realistic, QStringLiteral("jose lyon"))->Arg(100000)->Arg(1000000)->Unit(Ms);
+BENCHMARK_CAPTURE(FindKeystroke, realistic_biscuit, Realistic, QStringLiteral("biscuit"))->Arg(100000)->Arg(1000000)->Unit(Ms);
+BENCHMARK_CAPTURE(FindKeystroke, realistic_digits, Realistic, QStringLiteral("4930123"))->Arg(100000)->Arg(1000000)->Unit(Ms);
+BENCHMARK_CAPTURE(FindKeystroke, realistic_nothing, Realistic, QStringLiteral("zzqx"))->Arg(100000)->Arg(1000000)->Unit(Ms);
 
 constexpr auto WithoutIndex = RowKind::RealisticWithoutIndex;
 BENCHMARK_CAPTURE(SqliteListFloor, realistic_without_index, WithoutIndex)->Arg(100000)->Arg(1000000)->Unit(Ms);

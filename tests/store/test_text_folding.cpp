@@ -74,6 +74,22 @@ TEST(TextFolding, HostileTextFoldsWholeAndStaysFolded)
     EXPECT_EQ(FoldedText(lone), QString(QChar(0xD800)) + QStringLiteral("a") + QChar(0xDC00));
 }
 
+// Folding UTF-8 straight gives what folding its text gives, also for bytes that are no UTF-8.
+TEST(TextFolding, FoldsUtf8AsItsText)
+{
+    QList<QByteArray> texts;
+    for (const FoldCase &c : FoldCases)
+        texts << QString::fromUtf16(c.text).toUtf8();
+    for (const QString &value : HostileValues())
+        texts << value.toUtf8();
+    texts << QByteArray("A\xC3") << QByteArray("\xC3" "A\xFF\xFE" "B\xE2\x82") << QByteArray("\xF0\x9F\x98" "Z");
+    for (const QByteArray &text : texts) {
+        std::string folded = "kept ";
+        AppendFoldedUtf8(folded, text);
+        EXPECT_EQ(folded, "kept " + FoldedText(QString::fromUtf8(text)).toStdString()) << text.left(40).toHex().toStdString();
+    }
+}
+
 TEST(TextFolding, NumbersAreTheirDigits)
 {
     for (const DigitsCase &c : DigitsCases) {

@@ -74,7 +74,8 @@ TEST_F(MainWindowTest, TheMenuBarAndToolbarCarryEveryCommand)
         "&Print All",     "Pri&nt Selected ",   "-",                  "Stay on &Top",     "-",
         "E&xit",          "&Contacts",          "&Add Contact",       "&Edit Contact",    "&Delete Contact",
         "-",              "&Go to Web Site",    "&Send EMail",        "Send &Email 2",    "-",
-        "Find D&uplicates...", "-",             "Sort by &Name",  "&Help",              "&Content",           "&About"};
+        "&Find...",       "Find D&uplicates...", "-",               "Sort by &Name",    "&Help",
+        "&Content",       "&About"};
     QStringList shown;
     for (QAction *menu : window->menuBar()->actions()) {
         shown << menu->text();

@@ -6,6 +6,7 @@
 #include "resources/Glyphs.h"
 #include "skin/FormSkin.h"
 #include "skin/MenuItems.h"
+#include "store/ContactFinder.h"
 #include "store/ContactTable.h"
 #include "store/Statements.h"
 #include "store/StaticQuery.h"
@@ -229,6 +230,8 @@ void Tfrm_Main::createMenus()
     addMenuItem(contacts, QStringLiteral("SendEmail21"), QStringLiteral("Send &Email 2"),
                 &Tfrm_Main::SendEmail21Click);
     contacts->addSeparator();
+    addMenuItem(contacts, QStringLiteral("Find1"), QStringLiteral("&Find..."), &Tfrm_Main::Find1Click)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     addMenuItem(contacts, QStringLiteral("FindDuplicates1"), QStringLiteral("Find D&uplicates..."),
                 &Tfrm_Main::FindDuplicates1Click);
     contacts->addSeparator();
@@ -248,6 +251,7 @@ void Tfrm_Main::FormCreate(const QString &databaseFolder)
 {
     sbMain->SetPanelText(PanelDate, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     const QString path = QDir(databaseFolder).filePath(QStringLiteral("contacts.dat"));
+    m_databasePath = path;
     if (!OpenDatabase(path)) {
         m_terminated = true;
         return;

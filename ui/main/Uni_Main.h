@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class ContactFinder;
 class ContactList;
 struct DuplicateGroup;
 class ImportSummary;
@@ -66,6 +67,10 @@ private:
     void StayonTop1Click();
     void Exit1Click();
 
+    // Finding a contact by any field (Uni_Main_Find.cpp).
+    void Find1Click();
+    void ShowFoundContact(const QString &key);
+
     // Add, edit and delete (Uni_Main_Contacts.cpp).
     void ReselectAfterEditor(const QString &key);
     void AddContact1Click();
@@ -120,6 +125,8 @@ private:
     QLineEdit *edtSearch = nullptr;
     TCodeListBox *lstContact = nullptr;
     std::unique_ptr<ContactList> m_contacts; // what lstContact shows of the table
+    QString m_databasePath;
+    std::unique_ptr<ContactFinder> m_finder; // made when Find is first chosen, then kept in step
     StatusBar *sbMain = nullptr;
     QAction *SortbyName1 = nullptr;
     QAction *StayonTop1 = nullptr;

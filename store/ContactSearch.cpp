@@ -1,0 +1,221 @@
+#include "store/ContactSearch.h"
+
+#include "store/ContactIndex.h"
+#include "store/ContactTable.h"
+#include "store/TextFolding.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+#include <algorithm>
+#include <cstring>
+
+using namespace TextFolding;
+
+namespace {
+
+constexpr size_t NumberSegments = 6;
+
+bool Contains(QByteArrayView haystack, const std::string &needle)
+{
+    if (needle.empty())
+        return true;
+    return memmem(haystack.data(), size_t(haystack.size()), needle.data(), needle.size()) != nullptr;
+}
+
+QByteArrayView NextSegment(QByteArrayView &rest)
+{
+    const auto *end = static_cast<const char *>(memchr(rest.data(), ContactIndex::FieldEnd, size_t(rest.size())));
+    const qsizetype length = end ? end - rest.data() : rest.size();
+    const QByteArrayView segment = rest.first(length);
+    rest = rest.sliced(std::min(rest.size(), length + 1));
+    return segment;
+}
+
+// The segment before rest's last FieldEnd, taken off rest: the folded fields read from the end.
+QByteArrayView PreviousSegment(QByteArrayView &rest)
+{
+    rest.chop(1);
+    const auto *end = static_cast<const char *>(memrchr(rest.data(), ContactIndex::FieldEnd, size_t(rest.size())));
+    const qsizetype start = end ? end - rest.data() + 1 : 0;
+    const QByteArrayView segment = rest.sliced(start);
+    rest = rest.first(start);
+    return segment;
+}
+
+// The fields whose digits follow the folded fields, in the field table's order.
+const ContactField *NumberField(size_t number)
+{
+    for (const ContactField &field : ContactFields) {
+        if (IsNumberField(field) && number-- == 0)
+            return &field;
+    }
+    return nullptr;
+}
+
+// Each character of value as it folds, with the place in value it came from.
+struct FoldedWithPlaces {
+    QString folded;
+    std::vector<qsizetype> places;
+};
+
+FoldedWithPlaces FoldWithPlaces(QStringView value)
+{
+    FoldedWithPlaces result;
+    for (qsizetype i = 0; i < value.size();) {
+        const qsizetype length = value[i].isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString folded = FoldedText(value.mid(i, length));
+        result.folded += folded;
+        result.places.insert(result.places.end(), size_t(folded.size()), i);
+        i += length;
+    }
+    return result;
+}
+
+// How much of a long value is shown around what was found.
+constexpr qsizetype ExcerptWidth = 48;
+
+QString LabelOf(const ContactField &field)
+{
+    return QString::fromUtf8(*field.label ? field.label : field.printLabel);
+}
+
+} // namespace
+
+QString OnOneLine(QStringView text)
+{
+    QString line = text.toString();
+    for (QChar &c : line) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return line.simplified();
+}
+
+SearchText::SearchText(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    const QStringList words = IsNumberText(trimmed) ? QStringList{trimmed.toString()}
+                                                    : trimmed.toString().split(QRegularExpression(QStringLiteral("\\s+")),
+                                                                               Qt::SkipEmptyParts);
+    // A word said twice is looked for once: a pasted page of them costs its different words.
+    QSet<QString> seen;
+    for (const QString &word : words) {
+        const QString folded = FoldedText(word);
+        if (seen.contains(folded))
+            continue;
+        seen.insert(folded);
+        const QString digits = IsNumberText(word) ? NumberDigits(word) : QString();
+        m_words.push_back({folded, folded.toStdString(), digits.toStdString()});
+    }
+    m_whole = FoldedText(trimmed).toStdString();
+}
+
+bool SearchText::Holds(QByteArrayView segment, const Word &word) const
+{
+    return Contains(segment, word.utf8) || (!word.digits.empty() && word.digits != word.utf8 && Contains(segment, word.digits));
+}
+
+// The same number written in another form as one of the six, whose digits end the folded
+// fields.
+bool SearchText::HoldsNumber(QByteArrayView folded, const Word &word) const
+{
+    QByteArrayView rest = folded;
+    for (size_t n = 0; n < NumberSegments && !rest.isEmpty(); ++n) {
+        if (SameNumberDigits(QByteArrayView(word.digits), PreviousSegment(rest)))
+            return true;
+    }
+    return false;
+}
+
+bool SearchText::Found(QByteArrayView folded, const Word &word) const
+{
+    return Holds(folded, word) || (word.digits.size() >= size_t(SameNumberMinDigits) && HoldsNumber(folded, word));
+}
+
+SearchText::Rank SearchText::RankOf(QByteArrayView folded) const
+{
+    if (m_words.empty())
+        return NotFound;
+    for (const Word &word : m_words) {
+        if (!Found(folded, word))
+            return NotFound;
+    }
+    QByteArrayView rest = folded;
+    const QByteArrayView name = NextSegment(rest);
+    if (name.startsWith(QByteArrayView(m_whole)))
+        return NameBegins;
+    if (Contains(name, m_whole))
+        return NameHolds;
+    for (const Word &word : m_words) {
+        if (!Holds(name, word))
+            return OtherField;
+    }
+    return NameHolds;
+}
+
+const ContactField *SearchText::FieldFound(QByteArrayView folded) const
+{
+    QByteArrayView rest = folded;
+    NextSegment(rest);
+    for (size_t s = 1; s < std::size(ContactFields) + NumberSegments && !rest.isEmpty(); ++s) {
+        const QByteArrayView segment = NextSegment(rest);
+        const bool number = s >= std::size(ContactFields);
+        for (const Word &word : m_words) {
+            if (number ? (!word.digits.empty() && (Contains(segment, word.digits) || SameNumberDigits(QByteArrayView(word.digits), segment)))
+                       : Holds(segment, word))
+                return number ? NumberField(s - std::size(ContactFields)) : &ContactFields[s];
+        }
+    }
+    return nullptr;
+}
+
+QString SearchText::Excerpt(QStringView value, qsizetype width) const
+{
+    const FoldedWithPlaces folded = FoldWithPlaces(value);
+    qsizetype at = -1;
+    for (const Word &word : m_words) {
+        at = folded.folded.indexOf(word.folded);
+        if (at >= 0)
+            break;
+    }
+    if (at < 0 || value.size() <= width)
+        return OnOneLine(value);
+    const qsizetype place = folded.places[size_t(at)];
+    const qsizetype start = std::clamp(place - width / 3, qsizetype(0), value.size() - width);
+    QString excerpt = OnOneLine(value.mid(start, width));
+    if (start > 0)
+        excerpt.prepend(QStringLiteral("..."));
+    if (start + width < value.size())
+        excerpt.append(QStringLiteral("..."));
+    return excerpt;
+}
+
+QString SearchText::FoundIn(QByteArrayView folded, const std::function<QString(const ContactField &)> &valueOf) const
+{
+    if (RankOf(folded) != OtherField)
+        return QString();
+    const ContactField *field = FieldFound(folded);
+    return field ? LabelOf(*field) + u' ' + Excerpt(valueOf(*field), ExcerptWidth) : QString();
+}
+
+std::vector<quint32> FindContacts(const ContactIndex &index, const SearchText &text, bool byName)
+{
+    std::vector<quint32> ranked[SearchText::NotFound];
+    const auto visit = [&](quint32 i) {
+        const SearchText::Rank rank = text.RankOf(index.Folded(i));
+        if (rank != SearchText::NotFound)
+            ranked[rank].push_back(i);
+    };
+    if (byName) {
+        for (quint32 i = 0; i < quint32(index.size()); ++i)
+            visit(i);
+    } else {
+        for (const quint32 i : index.TableOrder())
+            visit(i);
+    }
+    std::vector<quint32> found = std::move(ranked[0]);
+    for (size_t r = 1; r < std::size(ranked); ++r)
+        found.insert(found.end(), ranked[r].begin(), ranked[r].end());
+    return found;
+}

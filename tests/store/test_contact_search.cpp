@@ -1,0 +1,209 @@
+#include "store/ContactFinder.h"
+#include "store/ContactIndex.h"
+#include "store/ContactSearch.h"
+#include "store/ContactTable.h"
+#include "store/DatabaseError.h"
+#include "tests/Fixtures.h"
+#include "tests/HostileValues.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+Row Person(const QString &key, const QString &name, const QMap<QString, QString> &fields = {})
+{
+    Row row = Contact(key, name);
+    for (auto field = fields.begin(); field != fields.end(); ++field)
+        row.insert(field.key(), field.value());
+    return row;
+}
+
+// Contacts that each stand for a way of being found or of being wrongly found.
+QList<Row> People()
+{
+    return {
+        Person("K01", "José García", {{"address", "12 Rue de la Paix\r\nLyon"}}),
+        Person("K02", "Anna Müller", {{"home1", "+49 30 12345678"}, {"email1", "anna@mueller.example"}}),
+        Person("K03", "Straße Haus", {{"notes", "Met at the Lyon fair in 2019, likes 100% wool"}}),
+        Person("K04", "Οδυσσέας Παππάς", {{"biz1", "(555) 12 34"}}),
+        Person("K05", "Андрей Иванов", {{"fax2", "555-1234"}}),
+        Person("K06", "王小明", {{"address", "北京市海淀区"}}),
+        Person("K07", "Joseph Lyonnais", {{"home2", "030 12345678"}}),
+        Person("K08", "Kim Ji-woo", {{"website", "https://example.kr/a_b*c?"}, {"email2", "ji@example.kr"}}),
+        Person("K09", "Percent Person", {{"notes", "50_% off \\ \"quoted\" 'single' [a-z]+ .*"}}),
+    };
+}
+
+struct FindCase {
+    const char16_t *text;
+    const char *keys; // in the order found
+};
+
+// One row a rule: letter case and accents, ß, Greek, Cyrillic, CJK, words in any order and
+// any field, numbers in every spelling and form, wildcards taken literally.
+const FindCase FindCases[] = {
+    {u"jose", "K07 K01"},
+    {u"JOSÉ GARCÍA", "K01"},
+    {u"muller", "K02"},
+    {u"strasse", "K03"},
+    {u"STRAẞE", "K03"},
+    {u"οδυσσεας", "K04"},
+    {u"ΠΑΠΠΑΣ", "K04"},
+    {u"андрей", "K05"},
+    {u"ИВАНОВ", "K05"},
+    {u"小明", "K06"},
+    {u"海淀", "K06"},
+    {u"lyon jose", "K07 K01"},   // both in the name first, then across fields
+    {u"lyon", "K07 K01 K03"},    // the name, then the address and the notes
+    {u"garcia lyon", "K01"},
+    {u"jose paix garcia", "K01"},
+    {u"jose fair", ""},           // the words are in different contacts
+    {u"5551234", "K04 K05"},
+    {u"555 12 34", "K04 K05"},
+    {u"(555) 123-4", "K04 K05"},
+    {u"+49 30 12345678", "K02 K07"},
+    {u"0049 30 12345678", "K02 K07"},
+    {u"030 12345678", "K02 K07"},
+    {u"030-1234-5678", "K02 K07"},
+    {u"+33 30 12345678", "K07"}, // a national number names no country
+    {u"2019", "K03"},
+    {u"100%", "K03"},
+    {u"%", "K09 K03"},
+    {u"_", "K08 K09"},
+    {u"a_b*c?", "K08"},
+    {u"[a-z]+", "K09"},
+    {u".*", "K09"},
+    {u"\\", "K09"},
+    {u"\"quoted\"", "K09"},
+    {u"'single'", "K09"},
+    {u"*", "K08 K09"},
+    {u"   ", ""},
+    {u"nobody", ""},
+};
+
+QString Keys(const ContactIndex &index, const std::vector<quint32> &found)
+{
+    QStringList keys;
+    for (const quint32 i : found)
+        keys << QString::fromUtf8(index.Key(i));
+    return keys.join(u' ');
+}
+
+QString FoundKeys(const ContactIndex &index, const QString &text, bool byName = true)
+{
+    return Keys(index, FindContacts(index, SearchText(text), byName));
+}
+
+class ContactSearchTest : public ::testing::Test {
+protected:
+    void SetUp() override { folder.Insert(People()); }
+    ContactsFolder folder;
+};
+
+} // namespace
+
+TEST_F(ContactSearchTest, FindsByEveryRule)
+{
+    const ContactIndex index = ContactIndex::ReadFile(folder.DatabasePath());
+    for (const FindCase &c : FindCases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(FoundKeys(index, text), QString::fromUtf8(c.keys)) << text.toStdString();
+    }
+}
+
+TEST_F(ContactSearchTest, OrdersNameBeginsThenNameHoldsThenOtherFieldsEachInTheListsOrder)
+{
+    folder.Insert({Person("K10", "Zoe Lyon"), Person("K11", "Lyon Zoe"), Person("K12", "Adam", {{"notes", "lyon"}}),
+                   Person("K13", "Lyonel")});
+    const ContactIndex index = ContactIndex::ReadFile(folder.DatabasePath());
+    EXPECT_EQ(FoundKeys(index, QStringLiteral("lyon")), QStringLiteral("K11 K13 K07 K10 K12 K01 K03"));
+    // In the table's own order within each group.
+    EXPECT_EQ(FoundKeys(index, QStringLiteral("lyon"), false), QStringLiteral("K11 K13 K07 K10 K01 K03 K12"));
+}
+
+TEST_F(ContactSearchTest, ShowsTheFieldFoundAndTheTextAroundIt)
+{
+    const ContactIndex index = ContactIndex::ReadFile(folder.DatabasePath());
+    const struct {
+        const char16_t *text;
+        const char *column; // nullptr: only the name holds it
+    } cases[] = {
+        {u"jose", nullptr}, {u"paix", "address"}, {u"5551234", "fax2"}, {u"030 12345678", "home2"},
+        {u"mueller.example", "email1"}, {u"fair", "notes"},
+    };
+    for (const auto &c : cases) {
+        const SearchText text(QString::fromUtf16(c.text));
+        const std::vector<quint32> found = FindContacts(index, text, true);
+        ASSERT_FALSE(found.empty());
+        const ContactField *field = text.FieldFound(index.Folded(found.back()));
+        EXPECT_STREQ(field ? field->column : nullptr, c.column) << QString::fromUtf16(c.text).toStdString();
+    }
+    const SearchText fair(QStringLiteral("FAIR"));
+    const QString notes = QStringLiteral("We first met, long before anything else happened, at the Lyon fair in 2019 and "
+                                         "then again and again in Paris.\nLater in Rome.");
+    const QString excerpt = fair.Excerpt(notes, 40);
+    EXPECT_TRUE(excerpt.startsWith(QStringLiteral("..."))) << excerpt.toStdString();
+    EXPECT_TRUE(excerpt.endsWith(QStringLiteral("..."))) << excerpt.toStdString();
+    EXPECT_TRUE(excerpt.contains(QStringLiteral("Lyon fair"))) << excerpt.toStdString();
+    EXPECT_EQ(fair.Excerpt(QStringLiteral("Fair\r\nday"), 40), QStringLiteral("Fair day"));
+}
+
+// Hostile values in every field, a long pasted text and invalid UTF-8 in the file neither
+// hang nor crash the search, and each value is still found by a part of itself.
+TEST_F(ContactSearchTest, HostileValuesAreFoundLiterally)
+{
+    QList<Row> rows;
+    const QList<QString> values = HostileValues();
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        Row row = Person(QStringLiteral("H%1").arg(i), QStringLiteral("Hostile %1").arg(i));
+        row.insert(QString::fromUtf8(NotesField.column), values[i]);
+        rows << row;
+    }
+    folder.Insert(rows);
+    folder.Exec(QStringLiteral("insert into contacts (pkcontact, contactname, notes) values ('BAD', 'Bad', "
+                               "cast(x'41ff42c0' as text))"));
+    const ContactIndex index = ContactIndex::ReadFile(folder.DatabasePath());
+    EXPECT_EQ(FoundKeys(index, QStringLiteral("a\uFFFDb")), QStringLiteral("BAD"));
+    for (const QString &pasted : {QString(10000, u'x'), QString(10000, u'%'), QStringLiteral("a ").repeated(5000),
+                                  QStringLiteral("\U0001F600 \u0007 \t")})
+        EXPECT_NO_THROW(FindContacts(index, SearchText(pasted), true));
+}
+
+// The finder reads the file again after another program changed it, and never writes to it.
+TEST_F(ContactSearchTest, FinderFollowsAnotherProgramsChanges)
+{
+    ContactFinder finder(folder.DatabasePath());
+    const auto current = [&finder] {
+        QElapsedTimer waited;
+        waited.start();
+        finder.Follow();
+        while (finder.Reading() && waited.elapsed() < 10000) {
+            QThread::msleep(5);
+            finder.Follow();
+        }
+        return finder.Current();
+    };
+    ASSERT_NE(current(), nullptr);
+    EXPECT_EQ(FoundKeys(*current(), QStringLiteral("jose")), QStringLiteral("K07 K01"));
+    folder.Exec(QStringLiteral("update contacts set contactname = 'Maria Lopez' where pkcontact = 'K01'"));
+    folder.Insert({Person("K20", "José Other")});
+    EXPECT_EQ(FoundKeys(*current(), QStringLiteral("jose")), QStringLiteral("K07 K20"));
+    EXPECT_EQ(FoundKeys(*current(), QStringLiteral("lopez lyon")), QStringLiteral("K01"));
+}
+
+// A finder that goes while it reads a large file stops its reading rather than waiting it
+// through; a reading not stopped reads every contact.
+TEST_F(ContactSearchTest, AReadingEndsWhenStopped)
+{
+    QList<Row> rows;
+    for (int i = 0; i < 20000; ++i)
+        rows << Person(QStringLiteral("M%1").arg(i), QStringLiteral("Many %1").arg(i), {{"notes", QString(200, u'n')}});
+    folder.Insert(rows);
+    std::atomic<bool> stop{true};
+    EXPECT_THROW(ContactIndex::ReadFile(folder.DatabasePath(), &stop), DatabaseError);
+    stop = false;
+    const ContactIndex index = ContactIndex::ReadFile(folder.DatabasePath(), &stop);
+    EXPECT_EQ(FoundKeys(index, QStringLiteral("many 19999")), QStringLiteral("M19999"));
+}

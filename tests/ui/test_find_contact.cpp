@@ -1,0 +1,130 @@
+#include "tests/MainWindowFixture.h"
+#include "tests/Seams.h"
+#include "ui/find/Uni_FindContact.h"
+#include "ui/main/UniformRowsView.h"
+
+#include <QAction>
+#include <QLabel>
+
+namespace {
+
+// The Find dialog driven as a person would, over a main window with contacts whose finding
+// shows: the first name is not the one found, and the contact found sits deep in the list.
+class FindContactTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        QList<Row> rows;
+        for (int i = 0; i < 30; ++i)
+            rows << Contact(QStringLiteral("KEY%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Person %1").arg(i, 2, 10, QLatin1Char('0')));
+        Row jose = Contact(QStringLiteral("JOSE"), QStringLiteral("Zé José"));
+        jose.insert(QStringLiteral("address"), QStringLiteral("1 Place Bellecour\r\nLyon"));
+        jose.insert(QStringLiteral("home1"), QStringLiteral("+33 4 78 12 34 56"));
+        Row lyon = Contact(QStringLiteral("LYON"), QStringLiteral("Lyonel Marchand"));
+        rows << jose << lyon;
+        folder.Insert(rows);
+        OpenShown();
+    }
+
+    // Runs Find from the menu; steps play the person at the dialog, which is shown by the
+    // time they run, with the contacts read.
+    void RunFind(const std::function<void(Tfrm_FindContact *)> &steps)
+    {
+        const ModalScript script([&](QDialog *dialog) {
+            auto *find = qobject_cast<Tfrm_FindContact *>(dialog);
+            ShownAndRead(find);
+            steps(find);
+            return find->isVisible() ? 0 : find->result();
+        });
+        Find<QAction>("Find1")->trigger();
+    }
+    static void ShownAndRead(Tfrm_FindContact *find)
+    {
+        find->show();
+        QApplication::setActiveWindow(find);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(find));
+        QTRY_VERIFY_WITH_TIMEOUT(!Label(find).startsWith(QStringLiteral("Reading")), 10000);
+    }
+    static QLineEdit *Edit(Tfrm_FindContact *find) { return find->findChild<QLineEdit *>(QStringLiteral("edtFind")); }
+    static UniformRowsView *Found(Tfrm_FindContact *find) { return find->findChild<UniformRowsView *>(QStringLiteral("lstFound")); }
+    static QString Label(Tfrm_FindContact *find) { return find->findChild<QLabel *>(QStringLiteral("lblCount"))->text(); }
+    static QStringList Rows(Tfrm_FindContact *find)
+    {
+        QStringList rows;
+        for (int row = 0; row < Found(find)->model()->rowCount(); ++row)
+            rows << Found(find)->model()->index(row, 0).data().toString();
+        return rows;
+    }
+};
+
+} // namespace
+
+TEST_F(FindContactTest, CtrlFOpensIt)
+{
+    bool opened = false;
+    const ModalScript script([&](QDialog *dialog) {
+        opened = qobject_cast<Tfrm_FindContact *>(dialog) != nullptr;
+        return mrCancel;
+    });
+    QTest::keyClick(Find<QLineEdit>("edtSearch"), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(Find<QAction>("Find1")->text(), QStringLiteral("&Find..."));
+}
+
+// The list follows each keystroke, names first; Down moves in the list while the text box
+// keeps the focus, and Enter shows the contact as a click in the list does.
+TEST_F(FindContactTest, EnterShowsTheContactChosenWithTheArrowKeys)
+{
+    RunFind([&](Tfrm_FindContact *find) {
+        EXPECT_EQ(find->windowTitle(), QStringLiteral("Find Contact"));
+        EXPECT_TRUE(Edit(find)->hasFocus());
+        TypeInto(Edit(find), QStringLiteral("LYON"));
+        EXPECT_EQ(Rows(find), (QStringList{QStringLiteral("Lyonel Marchand"), QStringLiteral("Zé José    Address: 1 Place Bellecour Lyon")}));
+        EXPECT_EQ(Label(find), QStringLiteral("2 contacts found"));
+        QTest::keyClick(Edit(find), Qt::Key_Down);
+        EXPECT_TRUE(Edit(find)->hasFocus());
+        EXPECT_EQ(Found(find)->currentIndex().row(), 1);
+        QTest::keyClick(Edit(find), Qt::Key_Return);
+    });
+    EXPECT_EQ(window->DisplayedContactKey(), QStringLiteral("JOSE"));
+    EXPECT_EQ(List()->ItemIndex(), 31);
+    EXPECT_EQ(Field("edtHome1"), QStringLiteral("+33 4 78 12 34 56"));
+    EXPECT_EQ(Panel(Tfrm_Main::PanelRecord), QStringLiteral("Record 32"));
+}
+
+TEST_F(FindContactTest, DoubleClickShowsTheContactAndEscapeChangesNothing)
+{
+    Pick(QStringLiteral("Person 03"));
+    RunFind([&](Tfrm_FindContact *find) {
+        TypeInto(Edit(find), QStringLiteral("0478123456"));
+        EXPECT_EQ(Rows(find), QStringList{QStringLiteral("Zé José    Home 1: +33 4 78 12 34 56")});
+        QTest::keyClick(Edit(find), Qt::Key_Escape);
+    });
+    EXPECT_EQ(window->DisplayedContactKey(), QStringLiteral("KEY03"));
+
+    RunFind([&](Tfrm_FindContact *find) {
+        TypeInto(Edit(find), QStringLiteral("marchand"));
+        UniformRowsView *found = Found(find);
+        const QPoint row = found->visualRect(found->model()->index(0, 0)).center();
+        QTest::mouseClick(found->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+        QTest::mouseDClick(found->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+    });
+    EXPECT_EQ(window->DisplayedContactKey(), QStringLiteral("LYON"));
+    EXPECT_EQ(Field("edtName"), QStringLiteral("Lyonel Marchand"));
+}
+
+// A contact another program added while the dialog was open is found, and shown in the list
+// read again.
+TEST_F(FindContactTest, FindsWhatAnotherProgramAddedMeanwhile)
+{
+    RunFind([&](Tfrm_FindContact *find) {
+        TypeInto(Edit(find), QStringLiteral("müller"));
+        EXPECT_EQ(Label(find), QStringLiteral("0 contacts found"));
+        folder.Insert({Contact(QStringLiteral("NEW"), QStringLiteral("Anna Muller"))});
+        QTRY_COMPARE_WITH_TIMEOUT(Rows(find), QStringList{QStringLiteral("Anna Muller")}, 10000);
+        EXPECT_EQ(Label(find), QStringLiteral("1 contact found"));
+        QTest::keyClick(Edit(find), Qt::Key_Enter);
+    });
+    EXPECT_EQ(window->DisplayedContactKey(), QStringLiteral("NEW"));
+    EXPECT_EQ(List()->ItemText(List()->ItemIndex()), QStringLiteral("Anna Muller"));
+}
