@@ -152,7 +152,7 @@ void DavSession::wait(Exchange &exchange, const BodySink &sink)
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
         silence.start();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        exchange.streaming = sink && status >= 200 && status < 300;
+        exchange.streaming = sink && IsSuccessStatus(status);
         exchange.answer.status = status;
     });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {

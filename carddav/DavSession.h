@@ -58,7 +58,7 @@ struct DavReply {
     QByteArray etag;  // the ETag header exactly as sent; empty when there was none
     QByteArray body;  // the body, unless a sink took it (an error's body: its start)
 
-    bool Succeeded() const { return status >= 200 && status < 300; }
+    bool Succeeded() const { return IsSuccessStatus(status); }
 };
 
 // Takes the body of a successful answer piece by piece as it arrives. It may throw; the
@@ -92,7 +92,6 @@ public:
     // Abandons the request under way at once and every later one: each throws Cancelled.
     // Meant for the Cancel button of a progress box shown while a request waits.
     void Cancel();
-    bool Cancelled() const { return m_cancelled; }
 
 private:
     struct Exchange;

@@ -22,11 +22,6 @@ bool hasElement(const QList<DavElement> &elements, QStringView ns, QStringView n
     return std::any_of(elements.begin(), elements.end(), [&](const DavElement &e) { return is(e, ns, name); });
 }
 
-bool isSuccess(int status)
-{
-    return status >= 200 && status < 300;
-}
-
 // What a part of a response kept costs beside its characters: the string's and the list's
 // own bookkeeping, counted as characters.
 constexpr qsizetype PartOverhead = 32;
@@ -49,7 +44,7 @@ bool DavProperty::Has(QStringView elementNs, QStringView elementName) const
 const DavProperty *DavResponse::Found(QStringView ns, QStringView name) const
 {
     for (const DavProperty &property : properties) {
-        if (property.ns == ns && property.name == name && isSuccess(property.status))
+        if (property.ns == ns && property.name == name && IsSuccessStatus(property.status))
             return &property;
     }
     return nullptr;

@@ -111,3 +111,9 @@ DavErrorBody ReadErrorBody(const QByteArray &body);
 
 // The code of a status line ("HTTP/1.1 404 Not Found"); 0 when it has none.
 int StatusCode(QStringView statusLine);
+
+// A 2xx status: the request, or the part of an answer, succeeded.
+constexpr bool IsSuccessStatus(int status)
+{
+    return status >= 200 && status < 300;
+}
