@@ -5,7 +5,6 @@
 #include "store/ContactTable.h"
 #include "store/DatabaseError.h"
 #include "store/PreparedStatement.h"
-#include "store/SqliteHandle.h"
 #include "store/Statements.h"
 #include "vcard/ImportSummary.h"
 
@@ -13,6 +12,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QUrl>
+#include <functional>
+#include <unordered_map>
 
 namespace {
 
@@ -36,29 +37,70 @@ void OpenReadOnly(const QString &path)
         throw DatabaseError(QStringLiteral("Cannot open \"%1\": %2").arg(path, db.lastError().text()));
 }
 
-// The lines of the contacts found, in the order the Find dialog lists them.
+// What a contact found prints, and where it goes in the order of the Find dialog.
+struct FoundContact {
+    SearchText::Rank rank;
+    QStringList lines;
+};
+
+QStringList LinesOf(const SearchText &search, QByteArrayView folded, const std::function<QString(const ContactField &)> &valueOf)
+{
+    const QString name = OnOneLine(valueOf(NameField));
+    const QString foundIn = search.FoundIn(folded, valueOf);
+    QStringList lines;
+    for (const ContactField *mail : {&Email1Field, &Email2Field}) {
+        const QString address = OnOneLine(valueOf(*mail));
+        if (!address.isEmpty())
+            lines << address + u'\t' + name + u'\t' + foundIn + u'\n';
+    }
+    return lines;
+}
+
+// The contacts the text finds, by rowid, read and folded row by row in the table's own order:
+// one search keeps no index, and a row found is printed from the row at hand.
+std::unordered_map<qint64, FoundContact> FoundByRowid(const SearchText &search)
+{
+    PreparedStatement rows(QueryConnection, QStringLiteral("select rowid as rowid_,* from contacts"));
+    std::vector<int> columns;
+    for (const ContactField &field : ContactFields)
+        columns.push_back(rows.FieldIndex(QString::fromUtf8(field.column)));
+    const int rowid = rows.FieldIndex(QStringLiteral("rowid_"));
+    const auto valueOf = [&](const ContactField &field) { return rows.Value(columns[size_t(&field - ContactFields)]); };
+    std::unordered_map<qint64, FoundContact> found;
+    std::vector<QByteArrayView> cells(columns.size());
+    std::string folded;
+    rows.Bind({});
+    while (rows.Next()) {
+        for (size_t f = 0; f < columns.size(); ++f)
+            cells[f] = rows.Utf8Value(columns[f]);
+        folded.clear();
+        ContactIndex::AppendFolded(folded, cells);
+        const SearchText::Rank rank = search.RankOf(QByteArrayView(folded));
+        if (rank != SearchText::NotFound)
+            found.emplace(rows.Integer(rowid), FoundContact{rank, LinesOf(search, QByteArrayView(folded), valueOf)});
+    }
+    return found;
+}
+
+// The lines of the contacts found, in the order the Find dialog lists them: by rank, and
+// within a rank in the list's own order, which only the list's statement gives.
 QStringList FoundLines(const QString &text)
 {
-    const ContactIndex index = ContactIndex::Read(SqliteHandle(QueryConnection));
     const SearchText search(text);
-    PreparedStatement byKey(QueryConnection, Statements::SelectByKey);
-    const auto valueOf = [&byKey](const ContactField &field) {
-        return byKey.Value(byKey.FieldIndex(QString::fromUtf8(field.column)));
-    };
-    QStringList lines;
-    for (const quint32 found : FindContacts(index, search, true)) {
-        byKey.BindTexts({QString::fromUtf8(index.Key(found))});
-        if (!byKey.Next())
+    std::unordered_map<qint64, FoundContact> found = FoundByRowid(search);
+    QStringList ranked[SearchText::NotFound];
+    PreparedStatement byName(QueryConnection, Statements::ListRowsByName);
+    byName.Bind({});
+    while (!found.empty() && byName.Next()) {
+        const auto contact = found.find(byName.Integer(0));
+        if (contact == found.end())
             continue;
-        const QString name = OnOneLine(valueOf(NameField));
-        const QString foundIn = search.FoundIn(index.Folded(found), valueOf);
-        for (const ContactField *mail : {&Email1Field, &Email2Field}) {
-            const QString address = OnOneLine(valueOf(*mail));
-            if (!address.isEmpty())
-                lines << address + u'\t' + name + u'\t' + foundIn + u'\n';
-        }
-        byKey.Reset();
+        ranked[contact->second.rank] << contact->second.lines;
+        found.erase(contact);
     }
+    QStringList lines;
+    for (const QStringList &group : ranked)
+        lines << group;
     return lines;
 }
 

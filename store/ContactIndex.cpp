@@ -106,18 +106,23 @@ void ContactIndex::Append(qint64 rowid, QByteArrayView key, const std::vector<QB
 {
     m_text.append(key.data(), size_t(key.size()));
     m_foldedStarts.push_back(m_text.size());
+    AppendFolded(m_text, fields);
+    m_keyStarts.push_back(m_text.size());
+    m_rowids.push_back(rowid);
+}
+
+void ContactIndex::AppendFolded(std::string &out, const std::vector<QByteArrayView> &fields)
+{
     for (const QByteArrayView field : fields) {
-        TextFolding::AppendFoldedUtf8(m_text, field);
-        m_text += FieldEnd;
+        TextFolding::AppendFoldedUtf8(out, field);
+        out += FieldEnd;
     }
     for (size_t f = 0; f < fields.size(); ++f) {
         if (IsNumberField(ContactFields[f])) {
-            m_text += TextFolding::NumberDigits(QString::fromUtf8(fields[f])).toStdString();
-            m_text += FieldEnd;
+            out += TextFolding::NumberDigits(QString::fromUtf8(fields[f])).toStdString();
+            out += FieldEnd;
         }
     }
-    m_keyStarts.push_back(m_text.size());
-    m_rowids.push_back(rowid);
 }
 
 void ContactIndex::MakeTableOrder()

@@ -34,6 +34,10 @@ public:
     // The contacts in the table's own order, as indexes of the order by name.
     const std::vector<quint32> &TableOrder() const;
 
+    // The twelve fields of one contact, as the table holds them, folded as Folded gives them,
+    // appended to out: a search over the file once, row by row, needs no index kept.
+    static void AppendFolded(std::string &out, const std::vector<QByteArrayView> &fields);
+
     ContactIndex() = default;
 
 private:

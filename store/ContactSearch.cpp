@@ -8,6 +8,10 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <array>
+#include <future>
+#include <numeric>
+#include <thread>
 #include <cstring>
 
 using namespace TextFolding;
@@ -199,23 +203,51 @@ QString SearchText::FoundIn(QByteArrayView folded, const std::function<QString(c
     return field ? LabelOf(*field) + u' ' + Excerpt(valueOf(*field), ExcerptWidth) : QString();
 }
 
+namespace {
+
+// The contacts of order[begin, end) that text finds, in that order, one list for each rank.
+using Ranked = std::array<std::vector<quint32>, SearchText::NotFound>;
+
+Ranked RankSlice(const ContactIndex &index, const SearchText &text, const quint32 *begin, const quint32 *end)
+{
+    Ranked ranked;
+    for (const quint32 *i = begin; i != end; ++i) {
+        const SearchText::Rank rank = text.RankOf(index.Folded(*i));
+        if (rank != SearchText::NotFound)
+            ranked[rank].push_back(*i);
+    }
+    return ranked;
+}
+
+// Fewer contacts than this are looked through on the caller's thread: a thread costs more.
+constexpr size_t SliceMinimum = 20000;
+
+} // namespace
+
+// The contacts are looked through in slices, one on each core, and the slices' finds joined
+// in order, so that a keystroke over a million contacts costs a fraction of one pass.
 std::vector<quint32> FindContacts(const ContactIndex &index, const SearchText &text, bool byName)
 {
-    std::vector<quint32> ranked[SearchText::NotFound];
-    const auto visit = [&](quint32 i) {
-        const SearchText::Rank rank = text.RankOf(index.Folded(i));
-        if (rank != SearchText::NotFound)
-            ranked[rank].push_back(i);
-    };
+    std::vector<quint32> inOrder;
     if (byName) {
-        for (quint32 i = 0; i < quint32(index.size()); ++i)
-            visit(i);
-    } else {
-        for (const quint32 i : index.TableOrder())
-            visit(i);
+        inOrder.resize(size_t(index.size()));
+        std::iota(inOrder.begin(), inOrder.end(), 0u);
     }
-    std::vector<quint32> found = std::move(ranked[0]);
-    for (size_t r = 1; r < std::size(ranked); ++r)
-        found.insert(found.end(), ranked[r].begin(), ranked[r].end());
+    const std::vector<quint32> &order = byName ? inOrder : index.TableOrder();
+    const size_t slices = std::clamp<size_t>(order.size() / SliceMinimum, 1, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::future<Ranked>> others;
+    for (size_t s = 1; s < slices; ++s) {
+        others.push_back(std::async(std::launch::async, RankSlice, std::cref(index), std::cref(text),
+                                    order.data() + order.size() * s / slices, order.data() + order.size() * (s + 1) / slices));
+    }
+    std::vector<Ranked> parts;
+    parts.push_back(RankSlice(index, text, order.data(), order.data() + order.size() / slices));
+    for (std::future<Ranked> &other : others)
+        parts.push_back(other.get());
+    std::vector<quint32> found;
+    for (size_t rank = 0; rank < size_t(SearchText::NotFound); ++rank) {
+        for (const Ranked &part : parts)
+            found.insert(found.end(), part[rank].begin(), part[rank].end());
+    }
     return found;
 }
