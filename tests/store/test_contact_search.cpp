@@ -207,3 +207,29 @@ TEST_F(ContactSearchTest, AReadingEndsWhenStopped)
     const ContactIndex index = ContactIndex::ReadFile(folder.DatabasePath(), &stop);
     EXPECT_EQ(FoundKeys(index, QStringLiteral("many 19999")), QStringLiteral("M19999"));
 }
+
+// Many contacts are looked through in slices: what each slice found is joined by rank first,
+// so that a contact found by its name comes before one found elsewhere whatever its slice.
+TEST_F(ContactSearchTest, ManyContactsKeepTheOrderOfRanks)
+{
+    QList<Row> rows;
+    QStringList inTable[2]; // found by the name, found in the notes
+    // The table holds the last name first, so that its order is the list's reversed.
+    for (int i = 59999; i >= 0; --i) {
+        const QString key = QStringLiteral("N%1").arg(i, 5, 10, QLatin1Char('0'));
+        const bool inName = i % 10000 == 2;
+        const bool inNotes = i % 10000 == 1;
+        rows << Person(key, inName ? key + QStringLiteral(" Quokka") : key, {{"notes", inNotes ? QStringLiteral("quokka") : QString()}});
+        if (inName || inNotes)
+            inTable[inName ? 0 : 1] << key;
+    }
+    folder.Insert(rows);
+    const ContactIndex index = ContactIndex::ReadFile(folder.DatabasePath());
+    QStringList byName[2];
+    for (int rank = 0; rank < 2; ++rank) {
+        byName[rank] = inTable[rank];
+        std::reverse(byName[rank].begin(), byName[rank].end());
+    }
+    EXPECT_EQ(FoundKeys(index, QStringLiteral("quokka")).split(u' '), byName[0] + byName[1]);
+    EXPECT_EQ(FoundKeys(index, QStringLiteral("quokka"), false).split(u' '), inTable[0] + inTable[1]);
+}
