@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QUrl>
 #include <functional>
 #include <unordered_map>
@@ -35,6 +36,10 @@ void OpenReadOnly(const QString &path)
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
         throw DatabaseError(QStringLiteral("Cannot open \"%1\": %2").arg(path, db.lastError().text()));
+    // Every row is read once: from the file's pages as they are mapped, not from copies of them.
+    QSqlQuery mapped(db);
+    if (!mapped.exec(QStringLiteral("pragma mmap_size=1073741824")))
+        throw DatabaseError(QStringLiteral("Cannot read \"%1\": %2").arg(path, mapped.lastError().text()));
 }
 
 // What a contact found prints, and where it goes in the order of the Find dialog.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
 #include <numeric>
 #include <sqlite3.h>
@@ -57,6 +58,18 @@ QByteArrayView CellBytes(sqlite3_stmt *statement, int column)
         return {};
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
     return QByteArrayView(text, text ? sqlite3_column_bytes(statement, column) : 0);
+}
+
+// TextFolding::NumberDigits of a number as the table holds it. Most numbers are ASCII, whose
+// only digits are 0 to 9: they are taken byte by byte, without a string made for them.
+void AppendDigits(std::string &out, QByteArrayView utf8)
+{
+    const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (!std::all_of(utf8.begin(), utf8.end(), isAscii)) {
+        out += TextFolding::NumberDigits(QString::fromUtf8(utf8)).toStdString();
+        return;
+    }
+    std::copy_if(utf8.begin(), utf8.end(), std::back_inserter(out), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace
@@ -119,7 +132,7 @@ void ContactIndex::AppendFolded(std::string &out, const std::vector<QByteArrayVi
     }
     for (size_t f = 0; f < fields.size(); ++f) {
         if (IsNumberField(ContactFields[f])) {
-            out += TextFolding::NumberDigits(QString::fromUtf8(fields[f])).toStdString();
+            AppendDigits(out, fields[f]);
             out += FieldEnd;
         }
     }

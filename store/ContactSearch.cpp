@@ -66,7 +66,15 @@ struct FoldedWithPlaces {
 FoldedWithPlaces FoldWithPlaces(QStringView value)
 {
     FoldedWithPlaces result;
+    result.folded.reserve(value.size());
+    result.places.reserve(size_t(value.size()));
     for (qsizetype i = 0; i < value.size();) {
+        // ASCII folds to itself but for its capitals, without a string made for each.
+        if (value[i].unicode() < 0x80) {
+            result.folded += value[i].toLower();
+            result.places.push_back(i++);
+            continue;
+        }
         const qsizetype length = value[i].isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate() ? 2 : 1;
         const QString folded = FoldedText(value.mid(i, length));
         result.folded += folded;
