@@ -126,8 +126,11 @@ void ContactIndex::Append(qint64 rowid, QByteArrayView key, const std::vector<QB
 
 void ContactIndex::AppendFolded(std::string &out, const std::vector<QByteArrayView> &fields)
 {
-    for (const QByteArrayView field : fields) {
-        TextFolding::AppendFoldedUtf8(out, field);
+    for (size_t f = 0; f < fields.size(); ++f) {
+        // A field that is only a number is kept as its digits, which follow: its text would
+        // add no more than its separators.
+        if (!IsNumberField(ContactFields[f]) || !TextFolding::IsNumberUtf8(fields[f]))
+            TextFolding::AppendFoldedUtf8(out, fields[f]);
         out += FieldEnd;
     }
     for (size_t f = 0; f < fields.size(); ++f) {

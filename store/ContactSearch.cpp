@@ -168,15 +168,27 @@ SearchText::Rank SearchText::RankOf(QByteArrayView folded) const
 
 const ContactField *SearchText::FieldFound(QByteArrayView folded) const
 {
+    std::array<QByteArrayView, std::size(ContactFields) + NumberSegments> segments;
     QByteArrayView rest = folded;
-    NextSegment(rest);
-    for (size_t s = 1; s < std::size(ContactFields) + NumberSegments && !rest.isEmpty(); ++s) {
-        const QByteArrayView segment = NextSegment(rest);
-        const bool number = s >= std::size(ContactFields);
+    for (QByteArrayView &segment : segments)
+        segment = NextSegment(rest);
+    const auto holdsAWord = [this](QByteArrayView segment) {
+        return std::any_of(m_words.begin(), m_words.end(), [&](const Word &word) { return Holds(segment, word); });
+    };
+    size_t number = 0;
+    for (size_t s = 1; s < std::size(ContactFields); ++s) {
+        const bool isNumber = IsNumberField(ContactFields[s]);
+        // A number kept as its digits alone is looked for in them where its text would stand.
+        const QByteArrayView segment = isNumber && segments[s].isEmpty() ? segments[std::size(ContactFields) + number] : segments[s];
+        number += isNumber ? 1 : 0;
+        if (holdsAWord(segment))
+            return &ContactFields[s];
+    }
+    for (size_t n = 0; n < NumberSegments; ++n) {
+        const QByteArrayView digits = segments[std::size(ContactFields) + n];
         for (const Word &word : m_words) {
-            if (number ? (!word.digits.empty() && (Contains(segment, word.digits) || SameNumberDigits(QByteArrayView(word.digits), segment)))
-                       : Holds(segment, word))
-                return number ? NumberField(s - std::size(ContactFields)) : &ContactFields[s];
+            if (!word.digits.empty() && (Contains(digits, word.digits) || SameNumberDigits(QByteArrayView(word.digits), digits)))
+                return NumberField(n);
         }
     }
     return nullptr;

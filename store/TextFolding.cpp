@@ -1,6 +1,9 @@
 #include "store/TextFolding.h"
 
+#include <algorithm>
+
 #include <QChar>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <utility>
@@ -203,6 +206,15 @@ bool IsNumberText(QStringView text)
         return IsDigit(codePoint) || (codePoint <= 0xFFFF && IsNumberSeparator(QChar(char16_t(codePoint))));
     });
     return allOfANumber && digit;
+}
+
+bool IsNumberUtf8(QByteArrayView utf8)
+{
+    if (!std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return IsNumberText(QString::fromUtf8(utf8));
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    return std::any_of(utf8.begin(), utf8.end(), isDigit)
+        && std::all_of(utf8.begin(), utf8.end(), [&](char c) { return isDigit(c) || IsNumberSeparator(QChar(char16_t(c))); });
 }
 
 bool HasCountryPrefix(QStringView text)

@@ -125,13 +125,16 @@ TEST_F(ContactSearchTest, OrdersNameBeginsThenNameHoldsThenOtherFieldsEachInTheL
 
 TEST_F(ContactSearchTest, ShowsTheFieldFoundAndTheTextAroundIt)
 {
+    // A number is told as found before notes that hold its digits; one with words is text too.
+    folder.Insert({Person("K30", "Number Only", {{"biz2", "555 0199"}, {"notes", "call 5550199"}}),
+                   Person("K31", "Number With Words", {{"home1", "555 0188 ext 12"}})});
     const ContactIndex index = ContactIndex::ReadFile(folder.DatabasePath());
     const struct {
         const char16_t *text;
         const char *column; // nullptr: only the name holds it
     } cases[] = {
         {u"jose", nullptr}, {u"paix", "address"}, {u"5551234", "fax2"}, {u"030 12345678", "home2"},
-        {u"mueller.example", "email1"}, {u"fair", "notes"},
+        {u"mueller.example", "email1"}, {u"fair", "notes"}, {u"555-0199", "biz2"}, {u"ext 12", "home1"},
     };
     for (const auto &c : cases) {
         const SearchText text(QString::fromUtf16(c.text));
