@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <functional>
+#include <future>
 #include <unordered_map>
 
 namespace {
@@ -29,9 +30,9 @@ void Print(FILE *file, const QString &text)
 }
 
 // A connection that cannot change the file: the running window may hold it meanwhile.
-void OpenReadOnly(const QString &path)
+void OpenReadOnly(const QString &path, const QString &connection)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QueryConnection);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro"));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
@@ -61,11 +62,12 @@ QStringList LinesOf(const SearchText &search, QByteArrayView folded, const std::
     return lines;
 }
 
-// The contacts the text finds, by rowid, read and folded row by row in the table's own order:
-// one search keeps no index, and a row found is printed from the row at hand.
-std::unordered_map<qint64, FoundContact> FoundByRowid(const SearchText &search)
+// The contacts the text finds among the rows from rowid first to last, by rowid, read and
+// folded row by row in the table's own order over connection: one search keeps no index, and
+// a row found is printed from the row at hand.
+std::unordered_map<qint64, FoundContact> FoundByRowid(const QString &connection, const SearchText &search, qint64 first, qint64 last)
 {
-    PreparedStatement rows(QueryConnection, QStringLiteral("select rowid as rowid_,* from contacts"));
+    PreparedStatement rows(connection, QStringLiteral("select rowid as rowid_,* from contacts where rowid between ? and ?"));
     std::vector<int> columns;
     for (const ContactField &field : ContactFields)
         columns.push_back(rows.FieldIndex(QString::fromUtf8(field.column)));
@@ -74,7 +76,7 @@ std::unordered_map<qint64, FoundContact> FoundByRowid(const SearchText &search)
     std::unordered_map<qint64, FoundContact> found;
     std::vector<QByteArrayView> cells(columns.size());
     std::string folded;
-    rows.Bind({});
+    rows.Bind({CellValue::FromInteger(first), CellValue::FromInteger(last)});
     while (rows.Next()) {
         for (size_t f = 0; f < columns.size(); ++f)
             cells[f] = rows.Utf8Value(columns[f]);
@@ -87,12 +89,41 @@ std::unordered_map<qint64, FoundContact> FoundByRowid(const SearchText &search)
     return found;
 }
 
+// The rows are searched in two halves at once, the second over a connection of its own on a
+// thread of its own: folding every field is most of the work.
+std::unordered_map<qint64, FoundContact> FoundInHalves(const QString &path, const SearchText &search)
+{
+    PreparedStatement ends(QueryConnection, QStringLiteral("select min(rowid), max(rowid) from contacts"));
+    ends.Bind({});
+    ends.Next();
+    const qint64 first = ends.Integer(0);
+    const qint64 last = ends.Integer(1);
+    ends.Reset();
+    const qint64 middle = first / 2 + last / 2; // the halves join whatever it is, and it cannot overflow
+    auto secondHalf = std::async(std::launch::async, [&path, &search, middle, last] {
+        const QString connection = QueryConnection + QStringLiteral("-half");
+        std::unordered_map<qint64, FoundContact> found;
+        try {
+            OpenReadOnly(path, connection);
+            found = FoundByRowid(connection, search, middle + 1, last);
+        } catch (...) {
+            QSqlDatabase::removeDatabase(connection);
+            throw;
+        }
+        QSqlDatabase::removeDatabase(connection);
+        return found;
+    });
+    std::unordered_map<qint64, FoundContact> found = FoundByRowid(QueryConnection, search, first, middle);
+    found.merge(secondHalf.get());
+    return found;
+}
+
 // The lines of the contacts found, in the order the Find dialog lists them: by rank, and
 // within a rank in the list's own order, which only the list's statement gives.
-QStringList FoundLines(const QString &text)
+QStringList FoundLines(const QString &path, const QString &text)
 {
     const SearchText search(text);
-    std::unordered_map<qint64, FoundContact> found = FoundByRowid(search);
+    std::unordered_map<qint64, FoundContact> found = FoundInHalves(path, search);
     QStringList ranked[SearchText::NotFound];
     PreparedStatement byName(QueryConnection, Statements::ListRowsByName);
     byName.Bind({});
@@ -128,8 +159,9 @@ int RunQuery(const QStringList &arguments, const QString &contactsFolder, FILE *
     }
     QStringList lines;
     try {
-        OpenReadOnly(QDir(contactsFolder).filePath(QStringLiteral("contacts.dat")));
-        lines = FoundLines(words.join(u' '));
+        const QString path = QDir(contactsFolder).filePath(QStringLiteral("contacts.dat"));
+        OpenReadOnly(path, QueryConnection);
+        lines = FoundLines(path, words.join(u' '));
     } catch (const DatabaseError &failure) {
         Print(error, failure.message() + u'\n');
         return 2;
