@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <future>
+#include <limits>
 #include <numeric>
 #include <thread>
 #include <cstring>
@@ -225,22 +226,47 @@ QString SearchText::FoundIn(QByteArrayView folded, const std::function<QString(c
 
 namespace {
 
-// The contacts of order[begin, end) that text finds, in that order, one list for each rank.
+// The contacts of order[begin, end) that text finds, in that order, one list for each rank;
+// cut short once enough names begin with the text, which are then the first of all found.
 using Ranked = std::array<std::vector<quint32>, SearchText::NotFound>;
 
-Ranked RankSlice(const ContactIndex &index, const SearchText &text, const quint32 *begin, const quint32 *end)
+Ranked RankSlice(const ContactIndex &index, const SearchText &text, const quint32 *begin, const quint32 *end, size_t enough)
 {
     Ranked ranked;
     for (const quint32 *i = begin; i != end; ++i) {
         const SearchText::Rank rank = text.RankOf(index.Folded(*i));
-        if (rank != SearchText::NotFound)
-            ranked[rank].push_back(*i);
+        if (rank == SearchText::NotFound)
+            continue;
+        ranked[rank].push_back(*i);
+        if (rank == SearchText::NameBegins && ranked[rank].size() >= enough)
+            break;
     }
     return ranked;
 }
 
+std::vector<quint32> Joined(const std::vector<Ranked> &parts)
+{
+    std::vector<quint32> found;
+    for (size_t rank = 0; rank < size_t(SearchText::NotFound); ++rank) {
+        for (const Ranked &part : parts)
+            found.insert(found.end(), part[rank].begin(), part[rank].end());
+    }
+    return found;
+}
+
+// The list's order: by name, which is the index's own (made in byNameOrder), or the table's.
+const std::vector<quint32> &OrderOf(const ContactIndex &index, bool byName, std::vector<quint32> &byNameOrder)
+{
+    if (!byName)
+        return index.TableOrder();
+    byNameOrder.resize(size_t(index.size()));
+    std::iota(byNameOrder.begin(), byNameOrder.end(), 0u);
+    return byNameOrder;
+}
+
 // Fewer contacts than this are looked through on the caller's thread: a thread costs more.
 constexpr size_t SliceMinimum = 20000;
+constexpr size_t All = std::numeric_limits<size_t>::max();
 
 } // namespace
 
@@ -248,26 +274,27 @@ constexpr size_t SliceMinimum = 20000;
 // in order, so that a keystroke over a million contacts costs a fraction of one pass.
 std::vector<quint32> FindContacts(const ContactIndex &index, const SearchText &text, bool byName)
 {
-    std::vector<quint32> inOrder;
-    if (byName) {
-        inOrder.resize(size_t(index.size()));
-        std::iota(inOrder.begin(), inOrder.end(), 0u);
-    }
-    const std::vector<quint32> &order = byName ? inOrder : index.TableOrder();
+    std::vector<quint32> byNameOrder;
+    const std::vector<quint32> &order = OrderOf(index, byName, byNameOrder);
     const size_t slices = std::clamp<size_t>(order.size() / SliceMinimum, 1, std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::future<Ranked>> others;
     for (size_t s = 1; s < slices; ++s) {
         others.push_back(std::async(std::launch::async, RankSlice, std::cref(index), std::cref(text),
-                                    order.data() + order.size() * s / slices, order.data() + order.size() * (s + 1) / slices));
+                                    order.data() + order.size() * s / slices, order.data() + order.size() * (s + 1) / slices, All));
     }
     std::vector<Ranked> parts;
-    parts.push_back(RankSlice(index, text, order.data(), order.data() + order.size() / slices));
+    parts.push_back(RankSlice(index, text, order.data(), order.data() + order.size() / slices, All));
     for (std::future<Ranked> &other : others)
         parts.push_back(other.get());
-    std::vector<quint32> found;
-    for (size_t rank = 0; rank < size_t(SearchText::NotFound); ++rank) {
-        for (const Ranked &part : parts)
-            found.insert(found.end(), part[rank].begin(), part[rank].end());
-    }
-    return found;
+    return Joined(parts);
+}
+
+FirstContacts FindFirstContacts(const ContactIndex &index, const SearchText &text, bool byName, size_t wanted)
+{
+    std::vector<quint32> byNameOrder;
+    const std::vector<quint32> &order = OrderOf(index, byName, byNameOrder);
+    Ranked ranked = RankSlice(index, text, order.data(), order.data() + order.size(), wanted);
+    if (ranked[SearchText::NameBegins].size() >= wanted)
+        return {std::move(ranked[SearchText::NameBegins]), false};
+    return {Joined({ranked}), true};
 }

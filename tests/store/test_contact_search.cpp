@@ -236,3 +236,26 @@ TEST_F(ContactSearchTest, ManyContactsKeepTheOrderOfRanks)
     EXPECT_EQ(FoundKeys(index, QStringLiteral("quokka")).split(u' '), byName[0] + byName[1]);
     EXPECT_EQ(FoundKeys(index, QStringLiteral("quokka"), false).split(u' '), inTable[0] + inTable[1]);
 }
+
+// The first contacts, found sooner, are the first that the whole search finds; a search cut
+// short says so.
+TEST_F(ContactSearchTest, TheFirstContactsFoundAreTheFirstOfAll)
+{
+    folder.Insert({Person("K40", "Lyon Bakery"), Person("K41", "Lyon Florist"), Person("K42", "Lyonnaise Cafe")});
+    const ContactIndex index = ContactIndex::ReadFile(folder.DatabasePath());
+    const struct {
+        const char16_t *text;
+        size_t wanted;
+        bool complete;
+    } cases[] = {{u"lyon", 1, false}, {u"lyon", 3, false}, {u"lyon", 4, true}, {u"garcia lyon", 1, true}, {u"zzqx", 1, true}};
+    for (const bool byName : {true, false}) {
+        for (const auto &c : cases) {
+            const SearchText text(QString::fromUtf16(c.text));
+            const std::vector<quint32> all = FindContacts(index, text, byName);
+            const FirstContacts first = FindFirstContacts(index, text, byName, c.wanted);
+            EXPECT_EQ(first.complete, c.complete) << QString::fromUtf16(c.text).toStdString() << c.wanted;
+            const std::vector<quint32> expected = c.complete ? all : std::vector<quint32>(all.begin(), all.begin() + qsizetype(c.wanted));
+            EXPECT_EQ(first.found, expected) << QString::fromUtf16(c.text).toStdString() << c.wanted << byName;
+        }
+    }
+}
