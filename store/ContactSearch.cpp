@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <future>
 #include <limits>
 #include <numeric>
@@ -230,10 +231,14 @@ namespace {
 // cut short once enough names begin with the text, which are then the first of all found.
 using Ranked = std::array<std::vector<quint32>, SearchText::NotFound>;
 
-Ranked RankSlice(const ContactIndex &index, const SearchText &text, const quint32 *begin, const quint32 *end, size_t enough)
+Ranked RankSlice(const ContactIndex &index, const SearchText &text, const quint32 *begin, const quint32 *end, size_t enough,
+                 const std::atomic<bool> *stop)
 {
     Ranked ranked;
     for (const quint32 *i = begin; i != end; ++i) {
+        // Asked now and then: another slice found what is wanted, and this one's finds go unused.
+        if (stop && (i - begin) % 1024 == 0 && stop->load(std::memory_order_relaxed))
+            break;
         const SearchText::Rank rank = text.RankOf(index.Folded(*i));
         if (rank == SearchText::NotFound)
             continue;
@@ -271,30 +276,31 @@ constexpr size_t All = std::numeric_limits<size_t>::max();
 } // namespace
 
 // The contacts are looked through in slices, one on each core, and the slices' finds joined
-// in order, so that a keystroke over a million contacts costs a fraction of one pass.
-std::vector<quint32> FindContacts(const ContactIndex &index, const SearchText &text, bool byName)
-{
-    std::vector<quint32> byNameOrder;
-    const std::vector<quint32> &order = OrderOf(index, byName, byNameOrder);
-    const size_t slices = std::clamp<size_t>(order.size() / SliceMinimum, 1, std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::future<Ranked>> others;
-    for (size_t s = 1; s < slices; ++s) {
-        others.push_back(std::async(std::launch::async, RankSlice, std::cref(index), std::cref(text),
-                                    order.data() + order.size() * s / slices, order.data() + order.size() * (s + 1) / slices, All));
-    }
-    std::vector<Ranked> parts;
-    parts.push_back(RankSlice(index, text, order.data(), order.data() + order.size() / slices, All));
-    for (std::future<Ranked> &other : others)
-        parts.push_back(other.get());
-    return Joined(parts);
-}
-
+// in order, so that a keystroke over a million contacts costs a fraction of one pass. Names
+// enough found in the first slice make the others stop.
 FirstContacts FindFirstContacts(const ContactIndex &index, const SearchText &text, bool byName, size_t wanted)
 {
     std::vector<quint32> byNameOrder;
     const std::vector<quint32> &order = OrderOf(index, byName, byNameOrder);
-    Ranked ranked = RankSlice(index, text, order.data(), order.data() + order.size(), wanted);
-    if (ranked[SearchText::NameBegins].size() >= wanted)
-        return {std::move(ranked[SearchText::NameBegins]), false};
-    return {Joined({ranked}), true};
+    const size_t slices = std::clamp<size_t>(order.size() / SliceMinimum, 1, std::max(1u, std::thread::hardware_concurrency()));
+    std::atomic<bool> stop{false};
+    std::vector<std::future<Ranked>> others;
+    for (size_t s = 1; s < slices; ++s) {
+        others.push_back(std::async(std::launch::async, RankSlice, std::cref(index), std::cref(text),
+                                    order.data() + order.size() * s / slices, order.data() + order.size() * (s + 1) / slices, All, &stop));
+    }
+    std::vector<Ranked> parts;
+    parts.push_back(RankSlice(index, text, order.data(), order.data() + order.size() / slices, wanted, nullptr));
+    const bool early = parts.front()[SearchText::NameBegins].size() >= wanted;
+    stop = early;
+    for (std::future<Ranked> &other : others)
+        parts.push_back(other.get());
+    if (early)
+        return {std::move(parts.front()[SearchText::NameBegins]), false};
+    return {Joined(parts), true};
+}
+
+std::vector<quint32> FindContacts(const ContactIndex &index, const SearchText &text, bool byName)
+{
+    return FindFirstContacts(index, text, byName, All).found;
 }

@@ -235,6 +235,14 @@ TEST_F(ContactSearchTest, ManyContactsKeepTheOrderOfRanks)
     }
     EXPECT_EQ(FoundKeys(index, QStringLiteral("quokka")).split(u' '), byName[0] + byName[1]);
     EXPECT_EQ(FoundKeys(index, QStringLiteral("quokka"), false).split(u' '), inTable[0] + inTable[1]);
+    // Names enough at the start of the list end the search early; at its end, after all.
+    const SearchText early(QStringLiteral("n0"));
+    const FirstContacts byNameFirst = FindFirstContacts(index, early, true, 3);
+    EXPECT_FALSE(byNameFirst.complete);
+    EXPECT_EQ(Keys(index, byNameFirst.found), QStringLiteral("N00000 N00001 N00002"));
+    const FirstContacts inTableFirst = FindFirstContacts(index, early, false, 3);
+    EXPECT_TRUE(inTableFirst.complete);
+    EXPECT_EQ(inTableFirst.found, FindContacts(index, early, false));
 }
 
 // The first contacts, found sooner, are the first that the whole search finds; a search cut
