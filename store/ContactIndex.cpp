@@ -7,6 +7,7 @@
 #include <QFile>
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
 #include <numeric>
 #include <sqlite3.h>
@@ -59,6 +60,18 @@ QByteArrayView CellBytes(sqlite3_stmt *statement, int column)
     return QByteArrayView(text, text ? sqlite3_column_bytes(statement, column) : 0);
 }
 
+// TextFolding::NumberDigits of a number as the table holds it. Most numbers are ASCII, whose
+// only digits are 0 to 9: they are taken byte by byte, without a string made for them.
+void AppendDigits(std::string &out, QByteArrayView utf8)
+{
+    const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (!std::all_of(utf8.begin(), utf8.end(), isAscii)) {
+        out += TextFolding::NumberDigits(QString::fromUtf8(utf8)).toStdString();
+        return;
+    }
+    std::copy_if(utf8.begin(), utf8.end(), std::back_inserter(out), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 } // namespace
 
 ContactIndex ContactIndex::Read(sqlite3 *db)
@@ -106,18 +119,26 @@ void ContactIndex::Append(qint64 rowid, QByteArrayView key, const std::vector<QB
 {
     m_text.append(key.data(), size_t(key.size()));
     m_foldedStarts.push_back(m_text.size());
-    for (const QByteArrayView field : fields) {
-        TextFolding::AppendFoldedUtf8(m_text, field);
-        m_text += FieldEnd;
+    AppendFolded(m_text, fields);
+    m_keyStarts.push_back(m_text.size());
+    m_rowids.push_back(rowid);
+}
+
+void ContactIndex::AppendFolded(std::string &out, const std::vector<QByteArrayView> &fields)
+{
+    for (size_t f = 0; f < fields.size(); ++f) {
+        // A field that is only a number is kept as its digits, which follow: its text would
+        // add no more than its separators.
+        if (!IsNumberField(ContactFields[f]) || !TextFolding::IsNumberUtf8(fields[f]))
+            TextFolding::AppendFoldedUtf8(out, fields[f]);
+        out += FieldEnd;
     }
     for (size_t f = 0; f < fields.size(); ++f) {
         if (IsNumberField(ContactFields[f])) {
-            m_text += TextFolding::NumberDigits(QString::fromUtf8(fields[f])).toStdString();
-            m_text += FieldEnd;
+            AppendDigits(out, fields[f]);
+            out += FieldEnd;
         }
     }
-    m_keyStarts.push_back(m_text.size());
-    m_rowids.push_back(rowid);
 }
 
 void ContactIndex::MakeTableOrder()

@@ -29,10 +29,15 @@ public:
     // Contact i in the order by name, as the engine orders the table by contactname.
     QByteArrayView Key(qsizetype i) const;
     // The folded fields in the field table's order, then the digits of the six numbers,
-    // each followed by FieldEnd.
+    // each followed by FieldEnd. A number field that holds nothing but a number is empty
+    // where its text would stand: its digits stand for it.
     QByteArrayView Folded(qsizetype i) const;
     // The contacts in the table's own order, as indexes of the order by name.
     const std::vector<quint32> &TableOrder() const;
+
+    // The twelve fields of one contact, as the table holds them, folded as Folded gives them,
+    // appended to out: a search over the file once, row by row, needs no index kept.
+    static void AppendFolded(std::string &out, const std::vector<QByteArrayView> &fields);
 
     ContactIndex() = default;
 

@@ -8,6 +8,12 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <future>
+#include <limits>
+#include <numeric>
+#include <thread>
 #include <cstring>
 
 using namespace TextFolding;
@@ -62,7 +68,15 @@ struct FoldedWithPlaces {
 FoldedWithPlaces FoldWithPlaces(QStringView value)
 {
     FoldedWithPlaces result;
+    result.folded.reserve(value.size());
+    result.places.reserve(size_t(value.size()));
     for (qsizetype i = 0; i < value.size();) {
+        // ASCII folds to itself but for its capitals, without a string made for each.
+        if (value[i].unicode() < 0x80) {
+            result.folded += value[i].toLower();
+            result.places.push_back(i++);
+            continue;
+        }
         const qsizetype length = value[i].isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate() ? 2 : 1;
         const QString folded = FoldedText(value.mid(i, length));
         result.folded += folded;
@@ -156,15 +170,27 @@ SearchText::Rank SearchText::RankOf(QByteArrayView folded) const
 
 const ContactField *SearchText::FieldFound(QByteArrayView folded) const
 {
+    std::array<QByteArrayView, std::size(ContactFields) + NumberSegments> segments;
     QByteArrayView rest = folded;
-    NextSegment(rest);
-    for (size_t s = 1; s < std::size(ContactFields) + NumberSegments && !rest.isEmpty(); ++s) {
-        const QByteArrayView segment = NextSegment(rest);
-        const bool number = s >= std::size(ContactFields);
+    for (QByteArrayView &segment : segments)
+        segment = NextSegment(rest);
+    const auto holdsAWord = [this](QByteArrayView segment) {
+        return std::any_of(m_words.begin(), m_words.end(), [&](const Word &word) { return Holds(segment, word); });
+    };
+    size_t number = 0;
+    for (size_t s = 1; s < std::size(ContactFields); ++s) {
+        const bool isNumber = IsNumberField(ContactFields[s]);
+        // A number kept as its digits alone is looked for in them where its text would stand.
+        const QByteArrayView segment = isNumber && segments[s].isEmpty() ? segments[std::size(ContactFields) + number] : segments[s];
+        number += isNumber ? 1 : 0;
+        if (holdsAWord(segment))
+            return &ContactFields[s];
+    }
+    for (size_t n = 0; n < NumberSegments; ++n) {
+        const QByteArrayView digits = segments[std::size(ContactFields) + n];
         for (const Word &word : m_words) {
-            if (number ? (!word.digits.empty() && (Contains(segment, word.digits) || SameNumberDigits(QByteArrayView(word.digits), segment)))
-                       : Holds(segment, word))
-                return number ? NumberField(s - std::size(ContactFields)) : &ContactFields[s];
+            if (!word.digits.empty() && (Contains(digits, word.digits) || SameNumberDigits(QByteArrayView(word.digits), digits)))
+                return NumberField(n);
         }
     }
     return nullptr;
@@ -199,23 +225,82 @@ QString SearchText::FoundIn(QByteArrayView folded, const std::function<QString(c
     return field ? LabelOf(*field) + u' ' + Excerpt(valueOf(*field), ExcerptWidth) : QString();
 }
 
+namespace {
+
+// The contacts of order[begin, end) that text finds, in that order, one list for each rank;
+// cut short once enough names begin with the text, which are then the first of all found.
+using Ranked = std::array<std::vector<quint32>, SearchText::NotFound>;
+
+Ranked RankSlice(const ContactIndex &index, const SearchText &text, const quint32 *begin, const quint32 *end, size_t enough,
+                 const std::atomic<bool> *stop)
+{
+    Ranked ranked;
+    for (const quint32 *i = begin; i != end; ++i) {
+        // Asked now and then: another slice found what is wanted, and this one's finds go unused.
+        if (stop && (i - begin) % 1024 == 0 && stop->load(std::memory_order_relaxed))
+            break;
+        const SearchText::Rank rank = text.RankOf(index.Folded(*i));
+        if (rank == SearchText::NotFound)
+            continue;
+        ranked[rank].push_back(*i);
+        if (rank == SearchText::NameBegins && ranked[rank].size() >= enough)
+            break;
+    }
+    return ranked;
+}
+
+std::vector<quint32> Joined(const std::vector<Ranked> &parts)
+{
+    std::vector<quint32> found;
+    for (size_t rank = 0; rank < size_t(SearchText::NotFound); ++rank) {
+        for (const Ranked &part : parts)
+            found.insert(found.end(), part[rank].begin(), part[rank].end());
+    }
+    return found;
+}
+
+// The list's order: by name, which is the index's own (made in byNameOrder), or the table's.
+const std::vector<quint32> &OrderOf(const ContactIndex &index, bool byName, std::vector<quint32> &byNameOrder)
+{
+    if (!byName)
+        return index.TableOrder();
+    byNameOrder.resize(size_t(index.size()));
+    std::iota(byNameOrder.begin(), byNameOrder.end(), 0u);
+    return byNameOrder;
+}
+
+// Fewer contacts than this are looked through on the caller's thread: a thread costs more.
+constexpr size_t SliceMinimum = 20000;
+constexpr size_t All = std::numeric_limits<size_t>::max();
+
+} // namespace
+
+// The contacts are looked through in slices, one on each core, and the slices' finds joined
+// in order, so that a keystroke over a million contacts costs a fraction of one pass. Names
+// enough found in the first slice make the others stop.
+FirstContacts FindFirstContacts(const ContactIndex &index, const SearchText &text, bool byName, size_t wanted)
+{
+    std::vector<quint32> byNameOrder;
+    const std::vector<quint32> &order = OrderOf(index, byName, byNameOrder);
+    const size_t slices = std::clamp<size_t>(order.size() / SliceMinimum, 1, std::max(1u, std::thread::hardware_concurrency()));
+    std::atomic<bool> stop{false};
+    std::vector<std::future<Ranked>> others;
+    for (size_t s = 1; s < slices; ++s) {
+        others.push_back(std::async(std::launch::async, RankSlice, std::cref(index), std::cref(text),
+                                    order.data() + order.size() * s / slices, order.data() + order.size() * (s + 1) / slices, All, &stop));
+    }
+    std::vector<Ranked> parts;
+    parts.push_back(RankSlice(index, text, order.data(), order.data() + order.size() / slices, wanted, nullptr));
+    const bool early = parts.front()[SearchText::NameBegins].size() >= wanted;
+    stop = early;
+    for (std::future<Ranked> &other : others)
+        parts.push_back(other.get());
+    if (early)
+        return {std::move(parts.front()[SearchText::NameBegins]), false};
+    return {Joined(parts), true};
+}
+
 std::vector<quint32> FindContacts(const ContactIndex &index, const SearchText &text, bool byName)
 {
-    std::vector<quint32> ranked[SearchText::NotFound];
-    const auto visit = [&](quint32 i) {
-        const SearchText::Rank rank = text.RankOf(index.Folded(i));
-        if (rank != SearchText::NotFound)
-            ranked[rank].push_back(i);
-    };
-    if (byName) {
-        for (quint32 i = 0; i < quint32(index.size()); ++i)
-            visit(i);
-    } else {
-        for (const quint32 i : index.TableOrder())
-            visit(i);
-    }
-    std::vector<quint32> found = std::move(ranked[0]);
-    for (size_t r = 1; r < std::size(ranked); ++r)
-        found.insert(found.end(), ranked[r].begin(), ranked[r].end());
-    return found;
+    return FindFirstContacts(index, text, byName, All).found;
 }

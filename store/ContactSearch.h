@@ -63,3 +63,12 @@ QString OnOneLine(QStringView text);
 // name begins with the text, then those whose name holds it, then the others; within each,
 // in the list's order, by name or the table's own.
 std::vector<quint32> FindContacts(const ContactIndex &index, const SearchText &text, bool byName);
+
+// The first contacts FindContacts would give, found sooner: the search stops once wanted
+// names begin with the text, as those come first of all. complete tells whether every
+// contact was looked through, and found is then all that FindContacts gives.
+struct FirstContacts {
+    std::vector<quint32> found;
+    bool complete;
+};
+FirstContacts FindFirstContacts(const ContactIndex &index, const SearchText &text, bool byName, size_t wanted);

@@ -1,6 +1,9 @@
 #include "store/TextFolding.h"
 
+#include <algorithm>
+
 #include <QChar>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <utility>
@@ -164,12 +167,18 @@ void AppendFoldedUtf8(std::string &out, QByteArrayView utf8)
     const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
     qsizetype i = 0;
     while (i < utf8.size()) {
-        const char c = utf8[i];
-        if (isAscii(c)) {
-            out += c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+        // A run of ASCII is copied whole and its capitals lowered where they landed.
+        const qsizetype asciiStart = i;
+        while (i < utf8.size() && isAscii(utf8[i]))
             ++i;
-            continue;
+        const size_t landed = out.size();
+        out.append(utf8.data() + asciiStart, size_t(i - asciiStart));
+        for (auto c = out.begin() + qsizetype(landed); c != out.end(); ++c) {
+            if (*c >= 'A' && *c <= 'Z')
+                *c = char(*c + ('a' - 'A'));
         }
+        if (i == utf8.size())
+            break;
         // A character of several bytes holds no ASCII byte, so a run ends between characters.
         const qsizetype start = i;
         while (i < utf8.size() && !isAscii(utf8[i]))
@@ -197,6 +206,15 @@ bool IsNumberText(QStringView text)
         return IsDigit(codePoint) || (codePoint <= 0xFFFF && IsNumberSeparator(QChar(char16_t(codePoint))));
     });
     return allOfANumber && digit;
+}
+
+bool IsNumberUtf8(QByteArrayView utf8)
+{
+    if (!std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return IsNumberText(QString::fromUtf8(utf8));
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    return std::any_of(utf8.begin(), utf8.end(), isDigit)
+        && std::all_of(utf8.begin(), utf8.end(), [&](char c) { return isDigit(c) || IsNumberSeparator(QChar(char16_t(c))); });
 }
 
 bool HasCountryPrefix(QStringView text)

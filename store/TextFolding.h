@@ -31,6 +31,9 @@ QString NumberDigits(QStringView text);
 // blanks and the separators + - ( ) . /
 bool IsNumberText(QStringView text);
 
+// IsNumberText of UTF-8 text, without a string made for it when the text is ASCII.
+bool IsNumberUtf8(QByteArrayView utf8);
+
 // Whether a number written with its country's prefix (+ or 00) is written as one: at least
 // one digit follows it.
 bool HasCountryPrefix(QStringView text);

@@ -125,13 +125,16 @@ TEST_F(ContactSearchTest, OrdersNameBeginsThenNameHoldsThenOtherFieldsEachInTheL
 
 TEST_F(ContactSearchTest, ShowsTheFieldFoundAndTheTextAroundIt)
 {
+    // A number is told as found before notes that hold its digits; one with words is text too.
+    folder.Insert({Person("K30", "Number Only", {{"biz2", "555 0199"}, {"notes", "call 5550199"}}),
+                   Person("K31", "Number With Words", {{"home1", "555 0188 ext 12"}})});
     const ContactIndex index = ContactIndex::ReadFile(folder.DatabasePath());
     const struct {
         const char16_t *text;
         const char *column; // nullptr: only the name holds it
     } cases[] = {
         {u"jose", nullptr}, {u"paix", "address"}, {u"5551234", "fax2"}, {u"030 12345678", "home2"},
-        {u"mueller.example", "email1"}, {u"fair", "notes"},
+        {u"mueller.example", "email1"}, {u"fair", "notes"}, {u"555-0199", "biz2"}, {u"ext 12", "home1"},
     };
     for (const auto &c : cases) {
         const SearchText text(QString::fromUtf16(c.text));
@@ -206,4 +209,61 @@ TEST_F(ContactSearchTest, AReadingEndsWhenStopped)
     stop = false;
     const ContactIndex index = ContactIndex::ReadFile(folder.DatabasePath(), &stop);
     EXPECT_EQ(FoundKeys(index, QStringLiteral("many 19999")), QStringLiteral("M19999"));
+}
+
+// Many contacts are looked through in slices: what each slice found is joined by rank first,
+// so that a contact found by its name comes before one found elsewhere whatever its slice.
+TEST_F(ContactSearchTest, ManyContactsKeepTheOrderOfRanks)
+{
+    QList<Row> rows;
+    QStringList inTable[2]; // found by the name, found in the notes
+    // The table holds the last name first, so that its order is the list's reversed.
+    for (int i = 59999; i >= 0; --i) {
+        const QString key = QStringLiteral("N%1").arg(i, 5, 10, QLatin1Char('0'));
+        const bool inName = i % 10000 == 2;
+        const bool inNotes = i % 10000 == 1;
+        rows << Person(key, inName ? key + QStringLiteral(" Quokka") : key, {{"notes", inNotes ? QStringLiteral("quokka") : QString()}});
+        if (inName || inNotes)
+            inTable[inName ? 0 : 1] << key;
+    }
+    folder.Insert(rows);
+    const ContactIndex index = ContactIndex::ReadFile(folder.DatabasePath());
+    QStringList byName[2];
+    for (int rank = 0; rank < 2; ++rank) {
+        byName[rank] = inTable[rank];
+        std::reverse(byName[rank].begin(), byName[rank].end());
+    }
+    EXPECT_EQ(FoundKeys(index, QStringLiteral("quokka")).split(u' '), byName[0] + byName[1]);
+    EXPECT_EQ(FoundKeys(index, QStringLiteral("quokka"), false).split(u' '), inTable[0] + inTable[1]);
+    // Names enough at the start of the list end the search early; at its end, after all.
+    const SearchText early(QStringLiteral("n0"));
+    const FirstContacts byNameFirst = FindFirstContacts(index, early, true, 3);
+    EXPECT_FALSE(byNameFirst.complete);
+    EXPECT_EQ(Keys(index, byNameFirst.found), QStringLiteral("N00000 N00001 N00002"));
+    const FirstContacts inTableFirst = FindFirstContacts(index, early, false, 3);
+    EXPECT_TRUE(inTableFirst.complete);
+    EXPECT_EQ(inTableFirst.found, FindContacts(index, early, false));
+}
+
+// The first contacts, found sooner, are the first that the whole search finds; a search cut
+// short says so.
+TEST_F(ContactSearchTest, TheFirstContactsFoundAreTheFirstOfAll)
+{
+    folder.Insert({Person("K40", "Lyon Bakery"), Person("K41", "Lyon Florist"), Person("K42", "Lyonnaise Cafe")});
+    const ContactIndex index = ContactIndex::ReadFile(folder.DatabasePath());
+    const struct {
+        const char16_t *text;
+        size_t wanted;
+        bool complete;
+    } cases[] = {{u"lyon", 1, false}, {u"lyon", 3, false}, {u"lyon", 4, true}, {u"garcia lyon", 1, true}, {u"zzqx", 1, true}};
+    for (const bool byName : {true, false}) {
+        for (const auto &c : cases) {
+            const SearchText text(QString::fromUtf16(c.text));
+            const std::vector<quint32> all = FindContacts(index, text, byName);
+            const FirstContacts first = FindFirstContacts(index, text, byName, c.wanted);
+            EXPECT_EQ(first.complete, c.complete) << QString::fromUtf16(c.text).toStdString() << c.wanted;
+            const std::vector<quint32> expected = c.complete ? all : std::vector<quint32>(all.begin(), all.begin() + qsizetype(c.wanted));
+            EXPECT_EQ(first.found, expected) << QString::fromUtf16(c.text).toStdString() << c.wanted << byName;
+        }
+    }
 }

@@ -128,3 +128,25 @@ TEST_F(FindContactTest, FindsWhatAnotherProgramAddedMeanwhile)
     EXPECT_EQ(window->DisplayedContactKey(), QStringLiteral("NEW"));
     EXPECT_EQ(List()->ItemText(List()->ItemIndex()), QStringLiteral("Anna Muller"));
 }
+
+// Names enough to fill the list show at once; the rest and the count follow, and the row
+// chosen meanwhile stays chosen.
+TEST_F(FindContactTest, AFullListShowsFirstAndTheCountFollows)
+{
+    RunFind([&](Tfrm_FindContact *find) {
+        TypeInto(Edit(find), QStringLiteral("person"));
+        const QStringList first = Rows(find);
+        ASSERT_FALSE(first.isEmpty());
+        EXPECT_LT(first.size(), 30);
+        EXPECT_EQ(first.first(), QStringLiteral("Person 00"));
+        EXPECT_EQ(first.last(), QStringLiteral("Person %1").arg(first.size() - 1, 2, 10, QLatin1Char('0')));
+        EXPECT_EQ(Label(find), QStringLiteral("Counting..."));
+        QTest::keyClick(Edit(find), Qt::Key_Down);
+        QTRY_COMPARE_WITH_TIMEOUT(Label(find), QStringLiteral("30 contacts found"), 10000);
+        EXPECT_EQ(Rows(find).size(), 30);
+        EXPECT_EQ(Rows(find).mid(0, int(first.size())), first);
+        EXPECT_EQ(Found(find)->currentIndex().row(), 1);
+        QTest::keyClick(Edit(find), Qt::Key_Return);
+    });
+    EXPECT_EQ(window->DisplayedContactKey(), QStringLiteral("KEY01"));
+}

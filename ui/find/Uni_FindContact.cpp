@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 using namespace FormBuilder;
 
@@ -47,6 +48,8 @@ Tfrm_FindContact::Tfrm_FindContact(ContactFinder &finder, bool byName, QWidget *
     AddFormSkin(this);
     edtFind->setFocus();
     CentreOnDesktop(this);
+    m_rest.setSingleShot(true);
+    connect(&m_rest, &QTimer::timeout, this, Guarded(this, &Tfrm_FindContact::FindTheRest));
     connect(&m_follow, &QTimer::timeout, this, Guarded(this, &Tfrm_FindContact::FollowFile));
     m_follow.start(FollowMilliseconds);
     RunGuarded([this] { FollowFile(); });
@@ -79,15 +82,34 @@ void Tfrm_FindContact::SetStayOnTop(bool stayOnTop)
     setWindowFlag(Qt::WindowStaysOnTopHint, stayOnTop);
 }
 
-// The list follows every keystroke; the first contact found is the one Enter picks.
+// The list follows every keystroke; the first contact found is the one Enter picks. Where
+// names enough to fill the list begin with the text, they are shown at once, and the rest
+// is found and counted once they are on screen.
 void Tfrm_FindContact::edtFindChange()
+{
+    m_rest.stop();
+    const std::shared_ptr<const ContactIndex> index = m_finder.Current();
+    auto text = std::make_shared<const SearchText>(edtFind->text());
+    FirstContacts first{{}, true};
+    if (index)
+        first = FindFirstContacts(*index, *text, m_byName, size_t(lstFound->height() / std::max(1, lstFound->fontMetrics().height()) + 1));
+    m_found->Show(index, std::move(text), std::move(first.found));
+    if (m_found->rowCount() > 0)
+        lstFound->setCurrentIndex(m_found->index(0));
+    if (!first.complete)
+        m_rest.start(0);
+    ShowCount();
+}
+
+// The contacts found after those first shown, the row chosen meanwhile kept.
+void Tfrm_FindContact::FindTheRest()
 {
     const std::shared_ptr<const ContactIndex> index = m_finder.Current();
     auto text = std::make_shared<const SearchText>(edtFind->text());
-    std::vector<quint32> found = index ? FindContacts(*index, *text, m_byName) : std::vector<quint32>();
-    m_found->Show(index, std::move(text), std::move(found));
+    const int row = lstFound->currentIndex().row();
+    m_found->Show(index, text, index ? FindContacts(*index, *text, m_byName) : std::vector<quint32>());
     if (m_found->rowCount() > 0)
-        lstFound->setCurrentIndex(m_found->index(0));
+        lstFound->setCurrentIndex(m_found->index(std::clamp(row, 0, m_found->rowCount() - 1)));
     ShowCount();
 }
 
@@ -105,6 +127,8 @@ void Tfrm_FindContact::ShowCount()
 {
     if (!m_finder.Current())
         lblCount->setText(QStringLiteral("Reading the contacts..."));
+    else if (m_rest.isActive())
+        lblCount->setText(QStringLiteral("Counting..."));
     else
         lblCount->setText(Counted(m_found->rowCount(), "contact found", "contacts found"));
 }

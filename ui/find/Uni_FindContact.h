@@ -30,6 +30,7 @@ protected:
 private:
     void createControls();
     void edtFindChange();
+    void FindTheRest();
     void FollowFile();
     void lstFoundDblClick();
     void Pick(int row);
@@ -42,6 +43,7 @@ private:
     QLabel *lblCount = nullptr;
     FoundContacts *m_found = nullptr;
     QTimer m_follow; // while the dialog is open, the file's changes are looked for
+    QTimer m_rest;   // the contacts found after the first screenful, once it is painted
 };
 
 // The dialog while its command shows it; nullptr otherwise.
