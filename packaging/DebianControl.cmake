@@ -21,6 +21,9 @@ function(pelmora_control_relations stanza field variable)
 endfunction()
 
 function(pelmora_debian_control folder)
+    # A change to either file configures the build again, so the next package carries it.
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+        ${folder}/control ${folder}/changelog)
     file(READ ${folder}/control control)
     string(REGEX REPLACE "\n#[^\n]*" "" control "${control}")
     string(FIND "${control}" "\n\nPackage: " binary)
