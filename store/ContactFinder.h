@@ -40,6 +40,8 @@ public:
     void RowStored(const QString &key, bool tiesByKey);
     // The same after the row of key was deleted.
     void RowDeleted(const QString &key);
+    // The next Follow reads the index again whole.
+    void ReadAgain() { m_version = -1; }
 
 private:
     qint64 FileVersion() const;

@@ -40,20 +40,24 @@ bool FinderFollow::CanFollow(const ContactList &list, bool &tiesByKey) const
     return shape.rowids && shape.onlyKeyUnique && shape.ties != ListShape::Ties::Unknown;
 }
 
+// A commit of another program after the check may stand in the file the index took its
+// row and version from: the index is then read again.
+void FinderFollow::Follow(const ContactList &list, const std::function<void(bool)> &change)
+{
+    bool tiesByKey = false;
+    if (!m_finder || !CanFollow(list, tiesByKey))
+        return;
+    change(tiesByKey);
+    if (ReadChanges().fileVersion != m_before.fileVersion)
+        m_finder->ReadAgain();
+}
+
 void FinderFollow::RowStored(const ContactList &list, const QString &key)
 {
-    if (!m_finder)
-        return;
-    bool tiesByKey = false;
-    if (CanFollow(list, tiesByKey))
-        m_finder->RowStored(key, tiesByKey);
+    Follow(list, [&](bool tiesByKey) { m_finder->RowStored(key, tiesByKey); });
 }
 
 void FinderFollow::RowDeleted(const ContactList &list, const QString &key)
 {
-    if (!m_finder)
-        return;
-    bool tiesByKey = false;
-    if (CanFollow(list, tiesByKey))
-        m_finder->RowDeleted(key);
+    Follow(list, [&](bool) { m_finder->RowDeleted(key); });
 }

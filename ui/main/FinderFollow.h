@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 class ContactFinder;
 class ContactList;
@@ -27,6 +28,7 @@ private:
     };
     Changes ReadChanges() const;
     bool CanFollow(const ContactList &list, bool &tiesByKey) const;
+    void Follow(const ContactList &list, const std::function<void(bool tiesByKey)> &change);
 
     ContactFinder *m_finder;
     QString m_connectionName;
