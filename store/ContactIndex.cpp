@@ -16,6 +16,7 @@ namespace {
 
 // The list's own statement, with the rowid for the table's order beside it.
 constexpr const char *ReadInListOrder = "select rowid as rowid_,* from contacts order by contactname";
+constexpr const char *ReadRowOfKey = "select rowid as rowid_,* from contacts where pkcontact=?";
 
 struct Statement {
     sqlite3_stmt *handle = nullptr;
@@ -72,6 +73,24 @@ void AppendDigits(std::string &out, QByteArrayView utf8)
     std::copy_if(utf8.begin(), utf8.end(), std::back_inserter(out), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Steps through the rows of statement, giving each one's rowid, key and twelve fields.
+template <typename Take>
+void StepRows(sqlite3 *db, sqlite3_stmt *statement, Take take)
+{
+    const std::array<int, 14> columns = ColumnsOf(statement);
+    std::vector<QByteArrayView> fields(std::size(ContactFields));
+    int step;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        // Each cell as text first: its bytes stay valid until the row is left.
+        for (size_t f = 0; f < fields.size(); ++f)
+            fields[f] = CellBytes(statement, columns[f + 2]);
+        const QByteArrayView key = CellBytes(statement, columns[1]);
+        take(sqlite3_column_int64(statement, columns[0]), key, fields);
+    }
+    if (step != SQLITE_DONE)
+        Fail(db);
+}
+
 } // namespace
 
 ContactIndex ContactIndex::Read(sqlite3 *db)
@@ -79,21 +98,27 @@ ContactIndex ContactIndex::Read(sqlite3 *db)
     Statement statement;
     if (sqlite3_prepare_v2(db, ReadInListOrder, -1, &statement.handle, nullptr) != SQLITE_OK)
         Fail(db);
-    const std::array<int, 14> columns = ColumnsOf(statement.handle);
     ContactIndex index;
-    std::vector<QByteArrayView> fields(std::size(ContactFields));
-    int step;
-    while ((step = sqlite3_step(statement.handle)) == SQLITE_ROW) {
-        // Each cell as text first: its bytes stay valid until the row is left.
-        for (size_t f = 0; f < fields.size(); ++f)
-            fields[f] = CellBytes(statement.handle, columns[f + 2]);
-        const QByteArrayView key = CellBytes(statement.handle, columns[1]);
-        index.Append(sqlite3_column_int64(statement.handle, columns[0]), key, fields);
-    }
-    if (step != SQLITE_DONE)
-        Fail(db);
+    StepRows(db, statement.handle, [&index](qint64 rowid, QByteArrayView key, const std::vector<QByteArrayView> &fields) {
+        index.Append(rowid, key, fields);
+    });
     index.MakeTableOrder();
     return index;
+}
+
+bool ContactIndex::InsertRowOfKey(sqlite3 *db, const QString &key, qsizetype place)
+{
+    Statement statement;
+    const QByteArray utf8 = key.toUtf8();
+    if (sqlite3_prepare_v2(db, ReadRowOfKey, -1, &statement.handle, nullptr) != SQLITE_OK
+        || sqlite3_bind_text(statement.handle, 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC) != SQLITE_OK)
+        Fail(db);
+    bool found = false;
+    StepRows(db, statement.handle, [&](qint64 rowid, QByteArrayView stored, const std::vector<QByteArrayView> &fields) {
+        Insert(place, rowid, stored, fields);
+        found = true;
+    });
+    return found;
 }
 
 ContactIndex ContactIndex::ReadFile(const QString &path, const std::atomic<bool> *stop)
@@ -122,6 +147,65 @@ void ContactIndex::Append(qint64 rowid, QByteArrayView key, const std::vector<QB
     AppendFolded(m_text, fields);
     m_keyStarts.push_back(m_text.size());
     m_rowids.push_back(rowid);
+}
+
+// The text after place moves to make room; so do the starts and table places behind it.
+void ContactIndex::Insert(qsizetype place, qint64 rowid, QByteArrayView key, const std::vector<QByteArrayView> &fields)
+{
+    std::string text(key.data(), size_t(key.size()));
+    AppendFolded(text, fields);
+    const size_t at = size_t(place);
+    const quint64 start = m_keyStarts[at];
+    m_text.insert(start, text);
+    m_keyStarts.insert(m_keyStarts.begin() + qsizetype(at) + 1, start + text.size());
+    m_foldedStarts.insert(m_foldedStarts.begin() + qsizetype(at), start + quint64(key.size()));
+    for (size_t i = at + 1; i < m_foldedStarts.size(); ++i) {
+        m_keyStarts[i + 1] += text.size();
+        m_foldedStarts[i] += text.size();
+    }
+    m_rowids.insert(m_rowids.begin() + qsizetype(at), rowid);
+    for (quint32 &i : m_tableOrder) {
+        if (i >= at)
+            ++i;
+    }
+    const auto byRowid = std::lower_bound(m_tableOrder.begin(), m_tableOrder.end(), rowid,
+                                          [this](quint32 i, qint64 r) { return m_rowids[i] < r; });
+    m_tableOrder.insert(byRowid, quint32(at));
+}
+
+void ContactIndex::Remove(qsizetype i)
+{
+    const size_t at = size_t(i);
+    const quint64 start = m_keyStarts[at];
+    const quint64 length = m_keyStarts[at + 1] - start;
+    m_text.erase(start, length);
+    m_keyStarts.erase(m_keyStarts.begin() + i + 1);
+    m_foldedStarts.erase(m_foldedStarts.begin() + i);
+    for (size_t n = at; n < m_foldedStarts.size(); ++n) {
+        m_keyStarts[n + 1] -= length;
+        m_foldedStarts[n] -= length;
+    }
+    m_rowids.erase(m_rowids.begin() + i);
+    m_tableOrder.erase(std::find(m_tableOrder.begin(), m_tableOrder.end(), quint32(at)));
+    for (quint32 &n : m_tableOrder) {
+        if (n > at)
+            --n;
+    }
+}
+
+qsizetype ContactIndex::IndexOfRowid(qint64 rowid) const
+{
+    const auto found = std::find(m_rowids.begin(), m_rowids.end(), rowid);
+    return found == m_rowids.end() ? -1 : qsizetype(found - m_rowids.begin());
+}
+
+qsizetype ContactIndex::IndexOfKey(QByteArrayView key) const
+{
+    for (qsizetype i = 0; i < size(); ++i) {
+        if (Key(i) == key)
+            return i;
+    }
+    return -1;
 }
 
 void ContactIndex::AppendFolded(std::string &out, const std::vector<QByteArrayView> &fields)

@@ -24,6 +24,15 @@ public:
     // The same over a connection of its own, opened read-only on the file at path. Once stop
     // turns true the reading ends soon with a DatabaseError.
     static ContactIndex ReadFile(const QString &path, const std::atomic<bool> *stop = nullptr);
+    // The row of key read over db and put at place in the order by name, as a full read
+    // would have put it. False when no row has that key. Throws DatabaseError.
+    bool InsertRowOfKey(sqlite3 *db, const QString &key, qsizetype place);
+    // Takes contact i out.
+    void Remove(qsizetype i);
+    // The contact of rowid, -1 when none is.
+    qsizetype IndexOfRowid(qint64 rowid) const;
+    qsizetype IndexOfKey(QByteArrayView key) const;
+    qint64 Rowid(qsizetype i) const { return m_rowids[size_t(i)]; }
 
     qsizetype size() const { return qsizetype(m_rowids.size()); }
     // Contact i in the order by name, as the engine orders the table by contactname.
@@ -44,6 +53,7 @@ public:
 private:
     void Append(qint64 rowid, QByteArrayView key, const std::vector<QByteArrayView> &fields);
     void MakeTableOrder();
+    void Insert(qsizetype place, qint64 rowid, QByteArrayView key, const std::vector<QByteArrayView> &fields);
 
     std::string m_text;
     // Where each contact's key and its folded fields begin; one more at the end.

@@ -228,6 +228,42 @@ void FindKeystroke(benchmark::State &state, RowKind kind, const QString &typed)
     }
 }
 
+// The key of the table's first row, which the benchmark renames back and forth.
+QString FirstRowKey(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, "select pkcontact from contacts order by rowid limit 1", -1, &statement, nullptr);
+    QString key;
+    if (sqlite3_step(statement) == SQLITE_ROW)
+        key = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return key;
+}
+
+// The index following one contact renamed from one end of the list to the other, as after
+// the window's own Edit, instead of being read again.
+void FindFollowsOneRow(benchmark::State &state, RowKind kind)
+{
+    const ContactsFolder &folder = FolderWith(int(state.range(0)), kind);
+    ContactFinder finder(folder.DatabasePath());
+    finder.Follow();
+    while (finder.Reading()) {
+        QThread::msleep(10);
+        finder.Follow();
+    }
+    const QString key = FirstRowKey(folder.DatabasePath());
+    const QString names[] = {QStringLiteral("Aaa Moved"), QStringLiteral("Zzz Moved")};
+    for (auto _ : state) {
+        state.PauseTiming();
+        folder.Exec(QStringLiteral("update contacts set contactname = '%1' where pkcontact = '%2'").arg(names[state.iterations() % 2], key));
+        state.ResumeTiming();
+        finder.RowStored(key, true);
+    }
+}
+
 } // namespace
 
 constexpr auto Small = RowKind::Small;
@@ -252,6 +288,7 @@ BENCHMARK_CAPTURE(AddContact, realistic, Realistic)->Arg(100000)->Arg(1000000)->
 BENCHMARK_CAPTURE(StartToShownWindow, realistic, Realistic)->Arg(100000)->Unit(Ms)->Iterations(3);
 
 BENCHMARK_CAPTURE(FindIndexRead, realistic, Realistic)->Arg(100000)->Arg(1000000)->Unit(Ms)->Iterations(1);
+BENCHMARK_CAPTURE(FindFollowsOneRow, realistic, Realistic)->Arg(100000)->Arg(1000000)->Unit(Ms);
 BENCHMARK_CAPTURE(FindKeystroke, realistic_a, Realistic, QStringLiteral("a"))->Arg(100000)->Arg(1000000)->Unit(Ms);
 BENCHMARK_CAPTURE(FindKeystroke, realistic_jose_lyon, Realistic, QStringLiteral("jose lyon"))->Arg(100000)->Arg(1000000)->Unit(Ms);
 BENCHMARK_CAPTURE(FindKeystroke, realistic_biscuit, Realistic, QStringLiteral("biscuit"))->Arg(100000)->Arg(1000000)->Unit(Ms);

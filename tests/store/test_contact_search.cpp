@@ -196,6 +196,43 @@ TEST_F(ContactSearchTest, FinderFollowsAnotherProgramsChanges)
     EXPECT_EQ(FoundKeys(*current(), QStringLiteral("lopez lyon")), QStringLiteral("K01"));
 }
 
+// Told of the one row a statement stored or deleted, the finder puts it in its place or
+// takes it out without reading the file again, and finds what a fresh reading finds, by
+// name (equal names among them) and in the table's order.
+TEST_F(ContactSearchTest, FinderFollowsOneStoredOrDeletedRowAsAFreshReadingWould)
+{
+    ContactFinder finder(folder.DatabasePath());
+    finder.Follow();
+    while (finder.Reading() || !finder.Current()) {
+        QThread::msleep(5);
+        finder.Follow();
+    }
+    struct Step {
+        const char *statement;
+        const char *key;
+        bool deleted;
+    };
+    const Step steps[] = {
+        {"insert into contacts(pkcontact,contactname,notes) values('N1','Aaron Lyon','555 1234')", "N1", false},
+        {"insert into contacts(pkcontact,contactname) values('A2','joseph lyonnais')", "A2", false},
+        {"update contacts set contactname='Zed Lyon',home1='030 12345678' where pkcontact='K01'", "K01", false},
+        {"update contacts set notes='' where pkcontact='K03'", "K03", false},
+        {"delete from contacts where pkcontact='K07'", "K07", true},
+        {"delete from contacts where pkcontact='N1'", "N1", true},
+    };
+    for (const Step &step : steps) {
+        folder.Exec(QString::fromUtf8(step.statement));
+        ASSERT_FALSE(finder.InStep());
+        step.deleted ? finder.RowDeleted(QString::fromUtf8(step.key)) : finder.RowStored(QString::fromUtf8(step.key), true);
+        EXPECT_TRUE(finder.InStep()) << step.statement;
+        const ContactIndex fresh = ContactIndex::ReadFile(folder.DatabasePath());
+        for (const QString &text : {QStringLiteral("lyon"), QStringLiteral("jose"), QStringLiteral("5551234"), QStringLiteral("a")}) {
+            EXPECT_EQ(FoundKeys(*finder.Current(), text), FoundKeys(fresh, text)) << step.statement;
+            EXPECT_EQ(FoundKeys(*finder.Current(), text, false), FoundKeys(fresh, text, false)) << step.statement;
+        }
+    }
+}
+
 // A finder that goes while it reads a large file stops its reading rather than waiting it
 // through; a reading not stopped reads every contact.
 TEST_F(ContactSearchTest, AReadingEndsWhenStopped)

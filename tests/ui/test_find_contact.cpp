@@ -1,10 +1,14 @@
+#include "store/ContactFinder.h"
+#include "tests/EditorDriver.h"
 #include "tests/MainWindowFixture.h"
 #include "tests/Seams.h"
 #include "ui/find/Uni_FindContact.h"
 #include "ui/main/UniformRowsView.h"
 
 #include <QAction>
+#include <QToolButton>
 #include <QLabel>
+#include <QRegularExpression>
 
 namespace {
 
@@ -44,6 +48,14 @@ protected:
         QApplication::setActiveWindow(find);
         EXPECT_TRUE(QTest::qWaitForWindowActive(find));
         QTRY_VERIFY_WITH_TIMEOUT(!Label(find).startsWith(QStringLiteral("Reading")), 10000);
+    }
+    // Every contact found for text, once counted.
+    static QStringList FoundAfterTyping(Tfrm_FindContact *find, const QString &text)
+    {
+        ShownAndRead(find);
+        TypeInto(Edit(find), text);
+        EXPECT_TRUE(QTest::qWaitFor([find] { return !Label(find).startsWith(QStringLiteral("Counting")); }, 10000));
+        return Rows(find);
     }
     static QLineEdit *Edit(Tfrm_FindContact *find) { return find->findChild<QLineEdit *>(QStringLiteral("edtFind")); }
     static UniformRowsView *Found(Tfrm_FindContact *find) { return find->findChild<UniformRowsView *>(QStringLiteral("lstFound")); }
@@ -149,4 +161,56 @@ TEST_F(FindContactTest, AFullListShowsFirstAndTheCountFollows)
         QTest::keyClick(Edit(find), Qt::Key_Return);
     });
     EXPECT_EQ(window->DisplayedContactKey(), QStringLiteral("KEY01"));
+}
+
+// After the window's own adds, edits (a rename that moves the contact among them) and
+// deletes, Find finds what a finder reading the file afresh finds, in the same order.
+TEST_F(FindContactTest, FollowsTheWindowsOwnChangesAsAFreshReadingWould)
+{
+    std::function<void(Tfrm_ContactInfo *)> editorSteps;
+    const ModalScript script([&](QDialog *dialog) {
+        if (auto *find = qobject_cast<Tfrm_FindContact *>(dialog)) {
+            ShownAndRead(find);
+            return 0;
+        }
+        auto *editor = qobject_cast<Tfrm_ContactInfo *>(dialog);
+        editor->show();
+        editorSteps(editor);
+        return editor->isVisible() ? 0 : editor->result();
+    });
+    const auto store = [&](const char *button, const QString &name, const QString &notes) {
+        editorSteps = [&](Tfrm_ContactInfo *editor) {
+            EditorEdit(editor, "edtName")->clear();
+            TypeInto(EditorEdit(editor, "edtName"), name);
+            EditorMemo(editor, "memNotes")->setPlainText(notes);
+            Press(editor, "btnOK");
+        };
+        Find<QToolButton>(button)->click();
+    };
+    Find<QAction>("Find1")->trigger();
+    store("tbAdd", QStringLiteral("Anna Lyon"), QStringLiteral("met in Lyon"));
+    store("tbAdd", QStringLiteral("Person 07"), QStringLiteral("a second Person 07"));
+    Pick(QStringLiteral("Zé José"));
+    store("ttbEdit", QStringLiteral("Abel José"), QStringLiteral("moved to Lyon"));
+    Pick(QStringLiteral("Person 12"));
+    store("ttbEdit", QStringLiteral("Person 12"), QStringLiteral("now in Lyon"));
+    Pick(QStringLiteral("Person 20"));
+    Find<QAction>("DeleteContact1")->trigger();
+    Pick(QStringLiteral("Anna Lyon"));
+    Find<QAction>("DeleteContact1")->trigger();
+    EXPECT_EQ(ListedNames().filter(QRegularExpression(QStringLiteral("^(Anna Lyon|Person 20|Zé José)$"))), QStringList());
+
+    ContactFinder fresh(folder.DatabasePath());
+    for (const QString &text : {QStringLiteral("lyon"), QStringLiteral("person"), QStringLiteral("jose"), QStringLiteral("0"),
+                                QStringLiteral("a"), QStringLiteral("person 07")}) {
+        QStringList followed;
+        const ModalScript typing([&](QDialog *dialog) {
+            auto *find = qobject_cast<Tfrm_FindContact *>(dialog);
+            followed = FoundAfterTyping(find, text);
+            return 0;
+        });
+        Find<QAction>("Find1")->trigger();
+        Tfrm_FindContact read(fresh, true);
+        EXPECT_EQ(followed, FoundAfterTyping(&read, text)) << text.toStdString();
+    }
 }

@@ -224,7 +224,8 @@ int ContactList::IndexOfRowid(qint64 rowid) const
 // An edited row leaves its old place for its new one; an added row only takes its place.
 int ContactList::RowStored(const QString &key)
 {
-    if (m_placesKnown && OnlyOneOwnChangeSinceMatched()) {
+    m_followed = m_placesKnown && OnlyOneOwnChangeSinceMatched();
+    if (m_followed) {
         if (const std::optional<StoredRow> stored = ReadRowOfKey(m_connectionName, key)) {
             if (const int old = IndexOfRowid(stored->rowid); old >= 0) {
                 m_box.DeleteItem(old);
@@ -236,13 +237,15 @@ int ContactList::RowStored(const QString &key)
             return place;
         }
     }
+    m_followed = false;
     Reload(m_byName);
     return m_box.IndexOfCode(key, Qt::CaseSensitive);
 }
 
 void ContactList::RowDeleted(int index)
 {
-    if (m_placesKnown && OnlyOneOwnChangeSinceMatched()) {
+    m_followed = m_placesKnown && OnlyOneOwnChangeSinceMatched();
+    if (m_followed) {
         m_box.DeleteItem(index);
         m_rowids.erase(m_rowids.begin() + index);
         return;

@@ -26,6 +26,9 @@ public:
     int RowStored(const QString &key);
     // After the program deleted the row at index. Throws DatabaseError.
     void RowDeleted(int index);
+    // Whether the last RowStored or RowDeleted moved, put in or took out the one row
+    // instead of reading the table again.
+    bool FollowedOneRow() const { return m_followed; }
 
 private:
     struct Changes {
@@ -49,6 +52,7 @@ private:
     // Whether one changed row can be put in its place: its order is known exactly and every
     // row read is text as the file holds it.
     bool m_placesKnown = false;
+    bool m_followed = false;
     // Each listed row's rowid, in the list's order, while places are known.
     std::vector<qint64> m_rowids;
 };

@@ -11,6 +11,7 @@
 
 class ContactFinder;
 class ContactList;
+class FinderFollow;
 struct DuplicateGroup;
 class ImportSummary;
 class QAction;
@@ -72,7 +73,7 @@ private:
     void ShowFoundContact(const QString &key);
 
     // Add, edit and delete (Uni_Main_Contacts.cpp).
-    void ReselectAfterEditor(const QString &key);
+    void ReselectAfterEditor(FinderFollow &finder, const QString &key);
     void AddContact1Click();
     void DEditContact1Click();
     void DeleteContact1Click();

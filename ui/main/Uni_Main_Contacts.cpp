@@ -11,12 +11,14 @@
 #include "ui/editor/Uni_ContactInfo.h"
 #include "ui/main/CodeListBox.h"
 #include "ui/main/ContactList.h"
+#include "ui/main/FinderFollow.h"
 
 #include <QLineEdit>
 
-void Tfrm_Main::ReselectAfterEditor(const QString &key)
+void Tfrm_Main::ReselectAfterEditor(FinderFollow &finder, const QString &key)
 {
     const int place = m_contacts->RowStored(key);
+    finder.RowStored(*m_contacts, key);
     ShowContactCount();
     SelectAndShow(place);
 }
@@ -26,8 +28,9 @@ void Tfrm_Main::AddContact1Click()
     const ScopedForm<Tfrm_ContactInfo> editor(frm_ContactInfo);
     editor->SetTag(Tfrm_ContactInfo::AddMode);
     editor->SetStayOnTop(StayOnTop());
+    FinderFollow finder(m_finder.get(), DM_Main->connectionName());
     if (ShowModal(editor.get()) == mrOk)
-        ReselectAfterEditor(editor->ContactKey);
+        ReselectAfterEditor(finder, editor->ContactKey);
 }
 
 void Tfrm_Main::DEditContact1Click()
@@ -40,8 +43,9 @@ void Tfrm_Main::DEditContact1Click()
     editor->SetTag(Tfrm_ContactInfo::EditMode);
     editor->SetStayOnTop(StayOnTop());
     editor->LoadContact();
+    FinderFollow finder(m_finder.get(), DM_Main->connectionName());
     if (ShowModal(editor.get()) == mrOk)
-        ReselectAfterEditor(editor->ContactKey);
+        ReselectAfterEditor(finder, editor->ContactKey);
 }
 
 void Tfrm_Main::DeleteContact1Click()
@@ -50,9 +54,12 @@ void Tfrm_Main::DeleteContact1Click()
         return;
     if (AskQuestion(QStringLiteral("Are you sure you want to delete ") + edtName->text() + QStringLiteral("?")) == IDNO)
         return;
-    SqlText = BindTexts(Statements::DeleteByKey, {lstContact->GetSelectedCodes()});
+    const QString key = lstContact->GetSelectedCodes();
+    FinderFollow finder(m_finder.get(), DM_Main->connectionName());
+    SqlText = BindTexts(Statements::DeleteByKey, {key});
     ExecQuery(DM_Main->qry_Pub, SqlText);
     m_contacts->RowDeleted(lstContact->ItemIndex());
+    finder.RowDeleted(*m_contacts, key);
     ShowContactCount();
     SelectAndShow(0);
 }
