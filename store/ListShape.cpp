@@ -98,3 +98,10 @@ ListShape ReadListShape(const QString &connectionName)
     }
     return shape;
 }
+
+FileChanges ReadFileChanges(const QString &connectionName)
+{
+    StaticQuery query(connectionName);
+    OpenQuery(query, Statements::ListChanges);
+    return {query.Cell(0).integer(), query.Cell(1).integer()};
+}

@@ -25,3 +25,13 @@ struct ListShape {
 
 // Throws DatabaseError when the file cannot be read.
 ListShape ReadListShape(const QString &connectionName);
+
+// How far the file has changed: compared before and after a command, it tells whether the
+// command's one statement alone changed it.
+struct FileChanges {
+    qint64 rows = 0;        // changed by this connection since it opened
+    qint64 fileVersion = 0; // changes with every commit of another connection
+};
+
+// Throws DatabaseError when the file cannot be read.
+FileChanges ReadFileChanges(const QString &connectionName);

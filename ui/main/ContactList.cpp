@@ -109,18 +109,11 @@ ContactList::ContactList(TCodeListBox &box, QString connectionName)
 {
 }
 
-ContactList::Changes ContactList::ReadChanges() const
-{
-    StaticQuery query(m_connectionName);
-    OpenQuery(query, Statements::ListChanges);
-    return {query.Cell(0).integer(), query.Cell(1).integer()};
-}
-
 // The command's own statement changed one row, and nothing else changed the file since
 // the list last matched it.
 bool ContactList::OnlyOneOwnChangeSinceMatched()
 {
-    const Changes now = ReadChanges();
+    const FileChanges now = ReadFileChanges(m_connectionName);
     const bool onlyOwn = now.fileVersion == m_matched.fileVersion && now.rows == m_matched.rows + 1;
     m_matched = now;
     return onlyOwn;
@@ -133,7 +126,7 @@ void ContactList::Reload(bool byName)
 {
     m_byName = byName;
     m_shape = ReadListShape(m_connectionName);
-    m_matched = ReadChanges();
+    m_matched = ReadFileChanges(m_connectionName);
     m_rowids = {};
     m_placesKnown = false;
     m_box.Reload({}, {});

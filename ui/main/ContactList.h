@@ -29,13 +29,10 @@ public:
     // Whether the last RowStored or RowDeleted moved, put in or took out the one row
     // instead of reading the table again.
     bool FollowedOneRow() const { return m_followed; }
+    // What the file was like when the list was last read.
+    const ListShape &Shape() const { return m_shape; }
 
 private:
-    struct Changes {
-        qint64 rows = 0;        // changed by this connection since it opened
-        qint64 fileVersion = 0; // changes with every commit of another connection
-    };
-    Changes ReadChanges() const;
     bool OnlyOneOwnChangeSinceMatched();
     void LoadByName();
     void LoadInTableOrder();
@@ -48,7 +45,7 @@ private:
     QString m_connectionName;
     bool m_byName = true;
     ListShape m_shape;
-    Changes m_matched;
+    FileChanges m_matched;
     // Whether one changed row can be put in its place: its order is known exactly and every
     // row read is text as the file holds it.
     bool m_placesKnown = false;

@@ -1,10 +1,6 @@
 #include "ui/main/FinderFollow.h"
 
 #include "store/ContactFinder.h"
-#include "store/ListShape.h"
-#include "store/Statements.h"
-#include "store/StaticQuery.h"
-#include "store/Uni_Function.h"
 #include "ui/main/ContactList.h"
 
 // The changes are read before the index is asked: a commit of another program between the
@@ -15,15 +11,8 @@ FinderFollow::FinderFollow(ContactFinder *finder, QString connectionName)
 {
     if (!m_finder)
         return;
-    m_before = ReadChanges();
+    m_before = ReadFileChanges(m_connectionName);
     m_inStep = m_finder->InStep();
-}
-
-FinderFollow::Changes FinderFollow::ReadChanges() const
-{
-    StaticQuery query(m_connectionName);
-    OpenQuery(query, Statements::ListChanges);
-    return {query.Cell(0).integer(), query.Cell(1).integer()};
 }
 
 // The list followed only rows of exact text under a key that alone is unique; the order
@@ -32,10 +21,11 @@ bool FinderFollow::CanFollow(const ContactList &list, bool &tiesByKey) const
 {
     if (!m_inStep || !list.FollowedOneRow())
         return false;
-    const Changes now = ReadChanges();
+    const FileChanges now = ReadFileChanges(m_connectionName);
     if (now.rows != m_before.rows + 1 || now.fileVersion != m_before.fileVersion)
         return false;
-    const ListShape shape = ReadListShape(m_connectionName);
+    // A list that followed one row was read with the file's shape as it still is.
+    const ListShape &shape = list.Shape();
     tiesByKey = shape.ties == ListShape::Ties::KeyThenRowid;
     return shape.rowids && shape.onlyKeyUnique && shape.ties != ListShape::Ties::Unknown;
 }
@@ -48,7 +38,7 @@ void FinderFollow::Follow(const ContactList &list, const std::function<void(bool
     if (!m_finder || !CanFollow(list, tiesByKey))
         return;
     change(tiesByKey);
-    if (ReadChanges().fileVersion != m_before.fileVersion)
+    if (ReadFileChanges(m_connectionName).fileVersion != m_before.fileVersion)
         m_finder->ReadAgain();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ListShape.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -22,16 +24,11 @@ public:
     void RowDeleted(const ContactList &list, const QString &key);
 
 private:
-    struct Changes {
-        qint64 rows = 0;
-        qint64 fileVersion = 0;
-    };
-    Changes ReadChanges() const;
     bool CanFollow(const ContactList &list, bool &tiesByKey) const;
     void Follow(const ContactList &list, const std::function<void(bool tiesByKey)> &change);
 
     ContactFinder *m_finder;
     QString m_connectionName;
-    Changes m_before;
+    FileChanges m_before;
     bool m_inStep = false;
 };
