@@ -94,7 +94,11 @@ public:
     Changes ChangesSince(const QString &token);
     // PROPFIND Depth 1: every card with its ETag, for servers without sync-collection.
     Listing List();
-    // addressbook-multiget of the cards named, in one request; the caller sizes the batches.
+    // Cards asked for in one multiget: large enough that a request's round trip is little
+    // of its time, small enough that an answer stays a few hundred kilobytes.
+    static constexpr int FetchBatch = 250;
+    // addressbook-multiget of the cards named, in one request; the caller sizes the batches,
+    // FetchBatch cards at the most.
     // Each card read is handed to `onCard` as soon as it has arrived, once for each card
     // asked for; cards of one response share their data.
     FetchResult Fetch(const QList<QUrl> &cards, const std::function<void(const FetchedCard &)> &onCard);

@@ -28,9 +28,6 @@ public:
     // The server lists none of the synced cards and nothing else: a wrong account or a
     // wiped server, not a person who deleted every contact on a phone.
     bool Emptied() const;
-    // Cards asked for in one multiget: large enough that a request's round trip is little
-    // of its time, small enough that an answer stays a few hundred kilobytes.
-    static constexpr int FetchBatch = 250;
     // The cards to fetch: new or changed, and those asked for by name.
     QList<QUrl> Changed() const;
     // The cards into `fetched`, in one multiget, the one place cards are asked for. Throws DavError.

@@ -14,8 +14,6 @@ namespace {
 
 using Send = ContactPlan::Send;
 
-constexpr int ReadBackBatch = 250;
-
 QString nameOf(const SyncWork &work)
 {
     const QString column = QLatin1String(NameField.column);
@@ -180,8 +178,8 @@ bool ServerWriter::findUid(SyncWork &work, const DavError &error)
             if (!m_syncedHrefs.contains(HrefKey(card.href)))
                 unknown << card.href;
         }
-        for (qsizetype from = 0; from < unknown.size() && !found.isValid(); from += ReadBackBatch)
-            m_client.Fetch(unknown.mid(from, ReadBackBatch), [&](const FetchedCard &card) {
+        for (qsizetype from = 0; from < unknown.size() && !found.isValid(); from += AddressBookClient::FetchBatch)
+            m_client.Fetch(unknown.mid(from, AddressBookClient::FetchBatch), [&](const FetchedCard &card) {
                 if (!found.isValid() && ViewCard(card.data).uid == uid)
                     found = card.href;
             });
@@ -210,8 +208,8 @@ void ServerWriter::ReadBack(const QList<SyncWork *> &works)
             hrefs << work->href;
         }
     }
-    for (qsizetype from = 0; from < hrefs.size(); from += ReadBackBatch) {
-        m_client.Fetch(hrefs.mid(from, ReadBackBatch), [&](const FetchedCard &card) {
+    for (qsizetype from = 0; from < hrefs.size(); from += AddressBookClient::FetchBatch) {
+        m_client.Fetch(hrefs.mid(from, AddressBookClient::FetchBatch), [&](const FetchedCard &card) {
             SyncWork *work = written.value(HrefKey(card.href));
             if (work && (work->finalEtag.isEmpty() || work->finalEtag == card.etag)) {
                 work->finalCopy = card.data;

@@ -172,9 +172,9 @@ void SyncEngine::Phases::receiveInPieces()
             goneByUid.insert(card.uid, card.key);
     }
     const QList<QUrl> cards = changes->Changed();
-    for (qsizetype from = 0; from < cards.size(); from += ServerChanges::FetchBatch) {
+    for (qsizetype from = 0; from < cards.size(); from += AddressBookClient::FetchBatch) {
         progress(CountedStep("Receiving", from, cards.size()));
-        receivePiece(cards.mid(from, ServerChanges::FetchBatch));
+        receivePiece(cards.mid(from, AddressBookClient::FetchBatch));
     }
 }
 
